@@ -132,3 +132,58 @@ std::string Project_FileName(const std::string& name) {
     }
     return out;
 }
+
+std::vector<ProjectSlot> Project_ParseList(const json& list, const fs::path& gameJson, const char* kind) {
+    std::vector<ProjectSlot> out;
+    if (list.is_null()) return out;
+    if (!list.is_array()) Project_Fail(gameJson, kind, "expected an array of names");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        std::string field = std::string(kind) + "[" + std::to_string(i) + "]";
+        ProjectSlot slot;
+        if (e.is_null()) {
+            out.push_back(slot);
+            continue;
+        }
+        slot.exists = true;
+        if (e.is_string()) {
+            slot.name = e.get<std::string>();
+            slot.stem = Project_FileName(slot.name);
+        } else if (e.is_object()) {
+            ProjectObject o(e, gameJson, field);
+            slot.name = o.Str("name");
+            slot.stem = o.Str("file", Project_FileName(slot.name));
+            if (slot.stem.find('/') != std::string::npos || slot.stem.find("..") != std::string::npos)
+                Project_Fail(gameJson, field + ".file", "must be a plain file name");
+        } else {
+            Project_Fail(gameJson, field, "expected a name, null or an object");
+        }
+        out.push_back(slot);
+    }
+    return out;
+}
+
+json Project_MakeList(const std::vector<std::string>& names, const std::vector<bool>& exists,
+                      std::vector<std::string>& stems) {
+    json list = json::array();
+    stems.assign(names.size(), "");
+    std::vector<std::string> used;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!exists[i]) {
+            list.push_back(nullptr);
+            continue;
+        }
+        std::string stem = Project_FileName(names[i]);
+        bool clash = false;
+        for (const auto& u : used) clash |= (u == stem);
+        if (clash) {
+            stem += "~" + std::to_string(i);
+            list.push_back({{"name", names[i]}, {"file", stem}});
+        } else {
+            list.push_back(names[i]);
+        }
+        used.push_back(stem);
+        stems[i] = stem;
+    }
+    return list;
+}

@@ -60,3 +60,15 @@ void Project_WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes)
 // A resource name made safe as a file name (characters outside letters, digits, '_', '-' and '.'
 // become %XX; an empty name becomes "%"), and back.
 std::string Project_FileName(const std::string& name);
+
+// One slot of a resource list in game.json: null for an empty slot, the resource's name, or
+// {"name": ..., "file": ...} when two resources share a name and the file stem must differ.
+struct ProjectSlot {
+    bool exists = false;
+    std::string name;
+    std::string stem; // file stem under the kind's folder
+};
+std::vector<ProjectSlot> Project_ParseList(const nlohmann::json& list, const fs::path& gameJson, const char* kind);
+// Makes the list for game.json from the table's names; fills stems for the files to write.
+nlohmann::json Project_MakeList(const std::vector<std::string>& names, const std::vector<bool>& exists,
+                                std::vector<std::string>& stems);
