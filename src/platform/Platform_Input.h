@@ -1,0 +1,87 @@
+// Window messages and input, real or scripted, delivered to the game side through one sink.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The game side implements this; every call happens inside Platform_PumpMessages or
+// Platform_BeginFrameInput, never in the middle of the game's own work.
+class IPlatformInput {
+  public:
+    virtual ~IPlatformInput() = default;
+    // Key codes are the virtual-key numbers 0-255 the games use (65 'A', 37 left, 112 F1 ...).
+    virtual void OnKeyDown(int32_t key) {}
+    virtual void OnKeyUp(int32_t key) {}
+    // One call per typed character (a Unicode code point); backspace arrives as 8.
+    virtual void OnChar(uint32_t character) {}
+    // Buttons: 1 left, 2 right, 3 middle.
+    virtual void OnMouseDown(int32_t button) {}
+    virtual void OnMouseUp(int32_t button) {}
+    // Client coordinates of the main window.
+    virtual void OnMouseMove(int32_t x, int32_t y) {}
+    // +1 a notch up (away from the player), -1 down.
+    virtual void OnWheel(int32_t direction) {}
+    // The player asked to close the main window; it stays open.
+    virtual void OnCloseRequest() {}
+    virtual void OnFocus(bool active) {}
+    // The main window's client area changed size or needs painting again.
+    virtual void OnWindowResized(int32_t w, int32_t h) {}
+    virtual void OnWindowExposed() {}
+};
+
+// The sink may be null (messages are then pumped and dropped).
+void Platform_SetInputSink(IPlatformInput* sink);
+// Removes and dispatches every waiting message. While a script is loaded, real keyboard, mouse,
+// focus and close events are dropped so that a run depends on the script alone.
+void Platform_PumpMessages();
+
+// Virtual-key code for an SDL key code (SDL_Keycode value), 0 when it has none.
+int32_t Platform_KeyFromSdl(int32_t sdlKey);
+// Whether the key (virtual-key code) is held right now on the real keyboard; false under a script.
+bool Platform_KeyIsDown(int32_t key);
+
+// Key names used by the input script ("left", "a", "f1", "numpad0", ...); -1 when unknown.
+// Plain numbers 0-255 and the prefix "vk_" are accepted too.
+int32_t Platform_KeyFromName(std::string_view name);
+// Canonical name of a key code, or its number as text.
+std::string Platform_KeyName(int32_t key);
+
+// ---- Scripted input (ZV_INPUT) ----
+
+enum class InputScriptKind : int32_t {
+    KeyDown,
+    KeyUp,
+    Text,      // text holds the characters (UTF-8)
+    MouseMove, // a, b = x, y
+    MouseDown, // a = button
+    MouseUp,
+    Wheel, // a = +1 up, -1 down
+    Close,
+    Focus,  // a = 1 gained, 0 lost
+    Answer, // text holds the answer for the next dialog
+};
+
+struct InputScriptEvent {
+    int64_t frame = 0;
+    int32_t line = 0;
+    InputScriptKind kind = InputScriptKind::KeyDown;
+    int32_t a = 0, b = 0;
+    std::string text;
+};
+
+// Parses the script text. On failure returns false with error = "line N: what is wrong".
+bool Platform_InputScriptParse(std::string_view text, std::vector<InputScriptEvent>& events,
+                               std::string& error);
+// Reads and parses the file and makes it the active script ("<path>: line N: ..." on failure).
+bool Platform_InputScriptLoad(const std::string& path, std::string& error);
+// Makes already parsed events the active script.
+void Platform_InputScriptSet(std::vector<InputScriptEvent> events);
+void Platform_InputScriptClear();
+bool Platform_InputScripted();
+// Delivers, through the sink, every scripted event whose frame is at most frame and that was not
+// delivered yet, in file order; answers go to the answer queue. Call at the start of each frame.
+void Platform_BeginFrameInput(int64_t frame);
+// Takes the oldest delivered answer that no dialog has used yet; false when there is none.
+bool Platform_TakeAnswer(std::string& answer);
