@@ -9,3 +9,25 @@ void ShowError(const std::string& message, bool abort);
 void ShowErrorInContext(const std::string& message, bool abort);
 // Appends one line to "Trace.log" when tracing is on.
 void Trace(const std::string& text);
+
+// What is running, for the heading of an error: kept up to date by the event and time line code.
+struct ErrorContext {
+    int ActionIndex = 0;      // index of the running action (the heading shows it plus 1)
+    bool InTimeLine = false;  // a time line moment rather than an object event
+    int TimeLineStep = 0;
+    std::string TimeLineName;
+    std::string EventName;    // as event names are shown in error headings
+    std::string ObjectName;
+};
+ErrorContext& Error_Context();
+
+// Builds the heading and message exactly as ShowErrorInContext passes it on.
+std::string Error_ComposeInContext(const std::string& message, bool abort);
+
+// How the error is shown to the player until the error window exists: returns true when the player
+// chose to ignore a non-fatal error. Replaced by the windowed runner; the default only prints.
+using ErrorPresenter = bool (*)(const std::string& message, bool abort);
+void Error_SetPresenter(ErrorPresenter presenter);
+// Called when an error aborts the game (after RoomChangeRequest is set to abort).
+using AbortHandler = void (*)();
+void Error_SetAbortHandler(AbortHandler handler);

@@ -127,3 +127,14 @@ inline RunGlobal& Run_Global() { return g_Run->Get<RunGlobal>(); }
 void io_clear();
 // Resets the key map to identity.
 void Input_ResetKeyMap();
+
+// The window's input callbacks (key codes are Windows virtual-key codes 0-255).
+void Input_KeyDown(int32_t key);
+void Input_KeyUp(int32_t key);
+// One typed character as UTF-8; 8 is backspace.
+void Input_KeyPress(uint32_t codepoint);
+void Input_MouseDown(int32_t button);
+void Input_MouseUp(int32_t button);
+void Input_Wheel(bool up);
+// Clears the pressed and released flags of keys and buttons and the wheel, at the end of a frame.
+void Input_EndFrame();

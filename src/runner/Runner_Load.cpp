@@ -1,0 +1,288 @@
+#include "runner/Runner_Load.h"
+
+#include "graphics/BM32_Bitmap.h"
+#include "runner/Run_Error.h"
+#include "runner/Run_Global.h"
+#include "runner/Runner_Sections.h"
+#include "runner/Runner_Texts.h"
+#include "runner/Support_Stream.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+uint32_t Word(const std::vector<uint8_t>& f, size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+}
+
+std::shared_ptr<TBitmap32> ReadShared(CStream& s) { return std::shared_ptr<TBitmap32>(s.ReadBitmap()); }
+
+struct Section {
+    int percent;
+    const char* text;
+    bool (*load)(CStream&);
+    void (*save)(CStream&);
+};
+
+// The sections in their stored order, each with the progress shown before it.
+const Section kSections[] = {
+    {0, "Loading extension packages", Extension_LoadSection, Extension_SaveSection},
+    {5, "Loading triggers", Trigger_LoadSection, Trigger_SaveSection},
+    {6, "Loading constants", Constant_LoadSection, Constant_SaveSection},
+    {7, "Loading sounds", Sound_LoadSection, Sound_SaveSection},
+    {10, "Loading sprites", Sprite_LoadSection, Sprite_SaveSection},
+    {23, "Loading backgrounds", Background_LoadSection, Background_SaveSection},
+    {30, "Loading paths", Path_LoadSection, Path_SaveSection},
+    {32, "Loading scripts", Script_LoadSection, Script_SaveSection},
+    {34, "Loading fonts", Font_LoadSection, Font_SaveSection},
+    {36, "Loading time lines", TimeLine_LoadSection, TimeLine_SaveSection},
+    {38, "Loading objects", Object_LoadSection, Object_SaveSection},
+    {40, "Loading rooms", Room_LoadSection, Room_SaveSection},
+    {43, "Loading included files", DataFile_LoadSection, DataFile_SaveSection},
+    {45, "Loading help", GameInfo_LoadSection, GameInfo_SaveSection},
+    {47, "Loading library init code", LibInit_LoadSection, LibInit_SaveSection},
+    {49, "Loading room order", RoomOrder_LoadSection, RoomOrder_SaveSection},
+};
+
+LoadOutcome Fail(const char* text) { return {LoadStatus::Failed, text}; }
+
+// The support library keeps only its own file name, so data can never place it outside the
+// temporary directory.
+bool WriteSupportLibrary(const std::string& tempDir, const std::string& name, const CStream& content) {
+    if (tempDir.empty()) return true;
+    std::string base = std::filesystem::path(name).filename().string();
+    if (base.empty() || base == "." || base == ".." || name.find('\\') != std::string::npos) base = "zvgfx.bin";
+    std::ofstream f(std::filesystem::path(tempDir) / base, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(content.Data().data()), std::streamsize(content.Size()));
+    return bool(f);
+}
+
+} // namespace
+
+void GameSettings_Read(CStream& s, int32_t version, GameSettings& g) {
+    g.FullScreen = s.ReadBoolean();
+    g.Interpolate = s.ReadBoolean();
+    g.NoBorder = s.ReadBoolean();
+    g.ShowCursor = s.ReadBoolean();
+    g.Scaling = s.ReadInteger();
+    g.Sizeable = s.ReadBoolean();
+    g.StayOnTop = s.ReadBoolean();
+    g.WindowColor = s.ReadInteger();
+    g.SetResolution = s.ReadBoolean();
+    g.ColorDepth = s.ReadInteger();
+    g.Resolution = s.ReadInteger();
+    g.Frequency = s.ReadInteger();
+    g.NoButtons = s.ReadBoolean();
+    g.DeviceFlags = s.ReadInteger();
+    g.DisableScreensaver = s.ReadBoolean();
+    g.LetF4 = s.ReadBoolean();
+    g.LetF1 = s.ReadBoolean();
+    g.LetEsc = s.ReadBoolean();
+    g.LetF5F6 = s.ReadBoolean();
+    g.LetF9 = s.ReadBoolean();
+    g.CloseAsEsc = s.ReadBoolean();
+    g.Priority = s.ReadInteger();
+    g.FreezeOnLoseFocus = s.ReadBoolean();
+    g.ShowLoadBar = s.ReadBoolean();
+    if (g.ShowLoadBar) {
+        g.LoadBarBack = ReadShared(s);
+        g.LoadBarFront = ReadShared(s);
+    }
+    g.LoadingImage = ReadShared(s);
+    g.LoadTransparent = s.ReadBoolean();
+    g.LoadAlpha = s.ReadInteger();
+    g.ScaleLoadBar = s.ReadBoolean();
+    g.DisplayErrors = s.ReadBoolean();
+    g.WriteErrors = s.ReadBoolean();
+    g.AbortOnError = s.ReadBoolean();
+    g.ErrorFlags = s.ReadInteger();
+    g.TreatUninitAsZero = (g.ErrorFlags & 1) != 0;
+    g.StrictArguments = (g.ErrorFlags & 2) != 0;
+    if (version >= kSettingsVersion820) {
+        g.Reserved820 = s.ReadInteger();
+        g.CreateBeforeCode = s.ReadBoolean();
+    }
+}
+
+void GameSettings_Write(CStream& s, int32_t version, const GameSettings& g) {
+    s.WriteBoolean(g.FullScreen);
+    s.WriteBoolean(g.Interpolate);
+    s.WriteBoolean(g.NoBorder);
+    s.WriteBoolean(g.ShowCursor);
+    s.WriteInteger(g.Scaling);
+    s.WriteBoolean(g.Sizeable);
+    s.WriteBoolean(g.StayOnTop);
+    s.WriteInteger(g.WindowColor);
+    s.WriteBoolean(g.SetResolution);
+    s.WriteInteger(g.ColorDepth);
+    s.WriteInteger(g.Resolution);
+    s.WriteInteger(g.Frequency);
+    s.WriteBoolean(g.NoButtons);
+    s.WriteInteger(g.DeviceFlags);
+    s.WriteBoolean(g.DisableScreensaver);
+    s.WriteBoolean(g.LetF4);
+    s.WriteBoolean(g.LetF1);
+    s.WriteBoolean(g.LetEsc);
+    s.WriteBoolean(g.LetF5F6);
+    s.WriteBoolean(g.LetF9);
+    s.WriteBoolean(g.CloseAsEsc);
+    s.WriteInteger(g.Priority);
+    s.WriteBoolean(g.FreezeOnLoseFocus);
+    s.WriteBoolean(g.ShowLoadBar);
+    if (g.ShowLoadBar) {
+        s.WriteBitmap(g.LoadBarBack.get());
+        s.WriteBitmap(g.LoadBarFront.get());
+    }
+    s.WriteBitmap(g.LoadingImage.get());
+    s.WriteBoolean(g.LoadTransparent);
+    s.WriteInteger(g.LoadAlpha);
+    s.WriteBoolean(g.ScaleLoadBar);
+    s.WriteBoolean(g.DisplayErrors);
+    s.WriteBoolean(g.WriteErrors);
+    s.WriteBoolean(g.AbortOnError);
+    s.WriteInteger(g.ErrorFlags);
+    if (version >= kSettingsVersion820) {
+        s.WriteInteger(g.Reserved820);
+        s.WriteBoolean(g.CreateBeforeCode);
+    }
+}
+
+bool LibInit_LoadSection(CStream& s) {
+    if (s.ReadInteger() != 500) return false;
+    int32_t count = s.ReadInteger();
+    if (count < 0) return false;
+    auto& code = Run_Global().LibInitCode;
+    code.clear();
+    for (int32_t i = 0; i < count; ++i) code.push_back(s.ReadString());
+    return true;
+}
+
+void LibInit_SaveSection(CStream& s) {
+    const auto& code = Run_Global().LibInitCode;
+    s.WriteInteger(500);
+    s.WriteInteger(int32_t(code.size()));
+    for (const auto& c : code) s.WriteString(c);
+}
+
+int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from) {
+    for (size_t at = from; at + 8 <= file.size(); ++at)
+        if ((Word(file, at) & 0xFF00FF00u) + (Word(file, at + 4) & 0x00FF00FFu) == kMarkerSum) return int64_t(at);
+    return -1;
+}
+
+LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir, const LoadProgressFn& progress) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return Fail(RunnerText::CannotRead);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return Fail(RunnerText::CannotRead);
+    return Runner_LoadGame(std::move(bytes), tempDir, progress);
+}
+
+LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir, const LoadProgressFn& progress) {
+    auto show = [&](int percent, const char* text) {
+        Trace(text);
+        if (progress) progress(percent, text);
+    };
+    RunGlobal& rg = Run_Global();
+    try {
+        int64_t marker = Runner_FindMarker(file, kMarkerSearchStart);
+        if (marker < 0) return Fail(RunnerText::NotValid);
+        size_t m = size_t(marker);
+        CStream data(std::move(file));
+        if (m + 20 > data.Size()) return Fail(RunnerText::Corrupted);
+        uint32_t a = Word(data.Data(), m), b = Word(data.Data(), m + 4);
+        uint32_t v = (a & 0x00FF00FFu) + (b & 0xFF00FF00u);
+        uint32_t version = Word(data.Data(), m + 16) ^ v;
+        if (!data.DecryptWad(m)) return {LoadStatus::ChecksumMismatch, ""};
+        if (version != uint32_t(kContainerVersion)) return Fail(RunnerText::WrongVersion);
+        data.SetPosition(m + 20);
+
+        data.ReadInteger(); // creation day count
+        rg.DebugMode = data.ReadBoolean();
+        data.ReadInteger(); // creation seconds of the day
+        rg.SettingsVersion = data.ReadInteger();
+        if (rg.SettingsVersion < kSettingsMinVersion) return Fail(RunnerText::ResourceData);
+        {
+            auto block = data.ReadStreamC();
+            GameSettings_Read(*block, rg.SettingsVersion, rg.Settings);
+        }
+        show(1, "Reading data");
+
+        std::string libName = data.ReadString();
+        {
+            auto lib = data.ReadStreamC();
+            if (!WriteSupportLibrary(tempDir, libName, *lib)) return Fail(RunnerText::D3DX);
+        }
+
+        auto res = data.ReadStreamE();
+        data.Clear(); // the file image is no longer needed
+        int32_t filler = res->ReadInteger();
+        if (filler < 0) return Fail(RunnerText::Corrupted);
+        res->Skip(size_t(filler) * 4);
+        res->ReadInteger(); // reserved
+        rg.GameId = res->ReadInteger();
+        res->ReadBytes(rg.GameGuid.data(), 16);
+
+        for (const Section& sec : kSections) {
+            show(sec.percent, sec.text);
+            if (!sec.load(*res)) {
+                if (sec.load == Extension_LoadSection) return {LoadStatus::Failed, RunnerText::ExtensionPackages};
+                return Fail(RunnerText::ResourceData);
+            }
+        }
+        return {};
+    } catch (const std::exception&) {
+        return Fail(RunnerText::Corrupted);
+    }
+}
+
+void Runner_WritePayload(CStream& out, const GameHeader& header) {
+    RunGlobal& rg = Run_Global();
+    out.WriteInteger(header.CreationDay);
+    out.WriteBoolean(rg.DebugMode);
+    out.WriteInteger(header.CreationSeconds);
+    out.WriteInteger(header.SettingsVersion);
+    CStream settings;
+    GameSettings_Write(settings, header.SettingsVersion, rg.Settings);
+    out.WriteStreamC(settings);
+    out.WriteString(header.SupportLibName);
+    out.WriteStreamC(CStream(header.SupportLib));
+
+    CStream res;
+    res.WriteInteger(0); // no filler
+    res.WriteInteger(0); // reserved
+    res.WriteInteger(rg.GameId);
+    res.WriteBytes(rg.GameGuid.data(), 16);
+    for (const Section& sec : kSections) sec.save(res);
+    out.WriteStreamE(res);
+}
+
+bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed, std::string& error) {
+    int64_t stray = Runner_FindMarker(image, kMarkerSearchStart);
+    if (stray >= 0) {
+        error = "the runner image holds a data marker at offset " + std::to_string(stray);
+        return false;
+    }
+    // Zero padding can never form a marker, so the first match is ours.
+    if (image.size() < kMarkerSearchStart) image.resize(kMarkerSearchStart, 0);
+    // Also the last 7 bytes of the image together with our marker must not match earlier.
+    image.resize(image.size() + 8, 0);
+    size_t m = image.size();
+    uint32_t z = seed | 1, w = seed ^ 0x9E3779B9u;
+    uint32_t r1 = CStream_LocalRandom(z, w), r2 = CStream_LocalRandom(z, w);
+    uint32_t a = 0xF7000000u | (r1 & 0x00FF00FFu);
+    uint32_t b = 0x00140067u | (r2 & 0xFF00FF00u);
+    CStream full(std::move(image));
+    full.SetPosition(m);
+    for (int i = 0; i < 5; ++i) full.WriteInteger(0);
+    full.WriteBytes(payload.Data().data(), payload.Size());
+    full.EncryptWad(m, seed, a, b, kContainerVersion);
+    image = std::move(full.Data());
+    if (Runner_FindMarker(image, kMarkerSearchStart) != int64_t(m)) {
+        error = "the container marker is not found where it was written";
+        return false;
+    }
+    return true;
+}
