@@ -1,0 +1,14 @@
+// The image record of the game data: the form in which sprite subimages and background images are stored.
+#pragma once
+
+#include <cstdint>
+
+class CStream;
+struct TBitmap32;
+
+constexpr int32_t kImageRecordVersion = 800;
+
+// Reads one image record into bm. False (bm left empty) for a wrong version, a negative or oversized
+// size, or pixel data that is not exactly width x height x 4 bytes; throws EStreamError on truncation.
+bool TBitmap32_LoadFromStream(CStream& s, TBitmap32& bm);
+void TBitmap32_SaveToStream(CStream& s, const TBitmap32& bm);

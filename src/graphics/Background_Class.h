@@ -1,0 +1,28 @@
+// Backgrounds: one image, drawn as room backgrounds and tile sets.
+#pragma once
+
+#include "graphics/BM32_Bitmap.h"
+#include "runner/Resource_Table.h"
+
+#include <cstdint>
+
+class CStream;
+
+constexpr int32_t kBackgroundSectionVersion = 800;
+constexpr int32_t kBackgroundRecordVersion = 710;
+
+class CBackground {
+  public:
+    TBitmap32 i_bitmap;
+    int32_t i_tex = -1;
+
+    void Clear() { *this = CBackground(); }
+    void Assign(const CBackground& other) { *this = other; }
+    // False for a wrong record version or a bad image record; throws EStreamError on truncation.
+    bool LoadFromStream(CStream& s);
+    void SaveToStream(CStream& s) const;
+    int32_t Width() const { return i_bitmap.s_w; }
+    int32_t Height() const { return i_bitmap.s_h; }
+};
+
+CResourceTable<CBackground>& Background_Table();

@@ -1,0 +1,13 @@
+// The graphics subsystem's part of the running state.
+#pragma once
+
+#include "graphics/Background_Class.h"
+#include "graphics/Font_Class.h"
+#include "graphics/Sprite_Class.h"
+#include "runner/Run_State.h"
+
+struct GraphicsState {
+    CResourceTable<CSprite> sprites;
+    CResourceTable<CBackground> backgrounds;
+    CResourceTable<CFont> fonts;
+};

@@ -1,0 +1,42 @@
+// Included files: arbitrary files the game carries and writes out at start or on request.
+#pragma once
+
+#include "runner/Support_Stream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr int32_t kDataFileSectionVersion = 800;
+constexpr int32_t kDataFileRecordVersion = 800;
+
+// Where an included file is written.
+enum : int32_t { kExportNone = 0, kExportTempDir = 1, kExportAsStored = 2, kExportToFolder = 3 };
+
+class CDataFile {
+  public:
+    std::string s_filename;
+    std::string s_origname;
+    bool s_exists = false;
+    int32_t s_size = 0;
+    bool s_store = false;
+    CStream s_data;
+    int32_t s_exportaction = kExportAsStored;
+    std::string s_exportdir;
+    bool s_overwrite = false;
+    bool s_freedata = true;
+    bool s_removeend = true;
+
+    void Clear() { *this = CDataFile(); }
+    void Assign(const CDataFile& other) { *this = other; }
+    // False for a wrong record version; throws EStreamError on truncation.
+    bool LoadFromStream(CStream& s);
+    void SaveToStream(CStream& s) const;
+    // Drops the bytes from memory; there is nothing left to export afterwards.
+    void Discard();
+};
+
+// The included files in data order; a file is found by its exact s_filename, first match first.
+std::vector<std::unique_ptr<CDataFile>>& DataFile_Table();
+CDataFile* DataFile_Find(const std::string& filename);
