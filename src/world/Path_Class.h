@@ -1,0 +1,62 @@
+// A path: waypoints with a speed factor, followed as straight segments or a smooth curve, open or
+// closed. The interpolated polyline and its length are rebuilt whenever the path changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CStream;
+template <class T> struct CResourceTable;
+
+struct RWayPoint {
+    double x = 0, y = 0;
+    double speed = 100; // percent of the path speed
+};
+
+struct RIntPoint {
+    double x = 0, y = 0, speed = 100;
+    double l = 0; // polyline length from the first point
+};
+
+constexpr int32_t kPathVersion = 530;
+
+class CPath {
+  public:
+    CPath() { Clear(); }
+
+    // Removes all points; kind, closed and precision go back to their defaults.
+    void Clear();
+    void Assign(const CPath& src);
+    bool LoadFromStream(CStream& s);
+    void SaveToStream(CStream& s) const;
+
+    int Count() const { return int(i_points.size()); }
+    int32_t Kind() const { return i_kind; }
+    bool Closed() const { return i_closed; }
+    int32_t Precision() const { return i_precision; }
+    double PathLength() const { return i_length; }
+    // Any kind but smooth becomes straight; precision is clamped to 0-8.
+    void SetKind(int32_t kind);
+    void SetClosed(bool closed);
+    void SetPrecision(int32_t precision);
+
+    int AddPoint(double x, double y, double speed);
+    void InsertPoint(int index, double x, double y, double speed); // 0 <= index <= Count()
+    void ChangePoint(int index, double x, double y, double speed);
+    void DeletePoint(int index);
+    // The point at t (0-1) along the polyline; (0, 0, 100) for a path without points.
+    void GetPosition(double t, double& x, double& y, double& speed) const;
+
+    std::vector<RWayPoint> i_points;
+    int32_t i_kind;
+    bool i_closed;
+    int32_t i_precision;
+    std::vector<RIntPoint> i_intpoints;
+    double i_length;
+
+  private:
+    void Rebuild();
+    void Subdivide(int depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e);
+};
+
+CResourceTable<CPath>& Path_Table();
