@@ -1,0 +1,402 @@
+// The input script: a line-based list of input events by frame, played through the input sink so
+// that a headless run gets the same input every time.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Platform_Input.h"
+#include "platform/sdl/Sdl_Internal.h"
+
+namespace {
+
+struct KeyNameEntry {
+    const char* name;
+    int32_t key;
+};
+
+// The first name listed for a code is its canonical one.
+constexpr KeyNameEntry kKeyNames[] = {
+    {"backspace", 8},  {"tab", 9},         {"clear", 12},       {"enter", 13},     {"return", 13},
+    {"shift", 16},     {"control", 17},    {"ctrl", 17},        {"alt", 18},       {"pause", 19},
+    {"capslock", 20},  {"escape", 27},     {"esc", 27},         {"space", 32},     {"pageup", 33},
+    {"pagedown", 34},  {"end", 35},        {"home", 36},        {"left", 37},      {"up", 38},
+    {"right", 39},     {"down", 40},       {"printscreen", 44}, {"insert", 45},    {"delete", 46},
+    {"lwin", 91},      {"rwin", 92},       {"menu", 93},        {"multiply", 106}, {"add", 107},
+    {"subtract", 109}, {"decimal", 110},   {"divide", 111},     {"numlock", 144},  {"scrolllock", 145},
+    {"lshift", 160},   {"rshift", 161},    {"lcontrol", 162},   {"rcontrol", 163}, {"lalt", 164},
+    {"ralt", 165},     {"semicolon", 186}, {"equals", 187},     {"comma", 188},    {"minus", 189},
+    {"period", 190},   {"slash", 191},     {"backquote", 192},  {"lbracket", 219}, {"backslash", 220},
+    {"rbracket", 221}, {"quote", 222},
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+template <class T> bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word; rest keeps what follows it, trimmed.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t n = 0;
+    while (n < rest.size() && !IsSpace(rest[n])) ++n;
+    std::string_view word = rest.substr(0, n);
+    rest = Trim(rest.substr(n));
+    return word;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool ValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
+        if (extra == 4 || i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Escapes keep edge spaces and control characters writable on one line.
+bool Unescape(std::string_view in, std::string& out, std::string& error) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i == in.size()) {
+            error = "a backslash ends the line";
+            return false;
+        }
+        switch (in[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 's':
+            out += ' ';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'u': {
+            size_t close = in.find('}', i);
+            uint32_t c = 0;
+            if (i + 1 >= in.size() || in[i + 1] != '{' || close == std::string_view::npos) {
+                error = "\\u must be followed by {hex digits}";
+                return false;
+            }
+            std::string_view hex = in.substr(i + 2, close - i - 2);
+            auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), c, 16);
+            if (hex.empty() || ec != std::errc() || ptr != hex.data() + hex.size() || c > 0x10FFFF ||
+                (c >= 0xD800 && c <= 0xDFFF)) {
+                error = "bad character number in \\u{...}";
+                return false;
+            }
+            AppendUtf8(out, c);
+            i = close;
+            break;
+        }
+        default:
+            error = std::string("unknown escape \\") + in[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseButton(std::string_view word, int32_t& button) {
+    std::string w = Lower(word);
+    if (w == "left" || w == "1")
+        button = 1;
+    else if (w == "right" || w == "2")
+        button = 2;
+    else if (w == "middle" || w == "3")
+        button = 3;
+    else
+        return false;
+    return true;
+}
+
+// Parses one event line (not a frame line) into one or two events.
+bool ParseEvent(std::string_view line, InputScriptEvent base, std::vector<InputScriptEvent>& out,
+                std::string& error) {
+    std::string_view rest = line;
+    std::string verb = Lower(NextWord(rest));
+    auto push = [&](InputScriptKind kind, int32_t a = 0, int32_t b = 0) {
+        InputScriptEvent e = base;
+        e.kind = kind;
+        e.a = a;
+        e.b = b;
+        out.push_back(std::move(e));
+    };
+    auto noMore = [&]() {
+        if (rest.empty()) return true;
+        error = "unexpected \"" + std::string(rest) + "\"";
+        return false;
+    };
+    if (verb == "key") {
+        std::string how = Lower(NextWord(rest));
+        std::string_view name = NextWord(rest);
+        int32_t key = Platform_KeyFromName(name);
+        if (how != "down" && how != "up" && how != "press") {
+            error = "key must be followed by down, up or press";
+            return false;
+        }
+        if (key <= 0) {
+            error = "unknown key \"" + std::string(name) + "\"";
+            return false;
+        }
+        if (!noMore()) return false;
+        if (how != "up") push(InputScriptKind::KeyDown, key);
+        if (how != "down") push(InputScriptKind::KeyUp, key);
+        return true;
+    }
+    if (verb == "text" || verb == "answer") {
+        InputScriptEvent e = base;
+        e.kind = verb == "text" ? InputScriptKind::Text : InputScriptKind::Answer;
+        if (!Unescape(rest, e.text, error)) return false;
+        if (!ValidUtf8(e.text)) {
+            error = "the text is not valid UTF-8";
+            return false;
+        }
+        if (e.kind == InputScriptKind::Text && e.text.empty()) {
+            error = "text needs characters";
+            return false;
+        }
+        out.push_back(std::move(e));
+        return true;
+    }
+    if (verb == "mouse") {
+        std::string how = Lower(NextWord(rest));
+        if (how == "move") {
+            int32_t x = 0, y = 0;
+            if (!ParseNumber(NextWord(rest), x) || !ParseNumber(NextWord(rest), y)) {
+                error = "mouse move needs two whole numbers x y";
+                return false;
+            }
+            if (!noMore()) return false;
+            push(InputScriptKind::MouseMove, x, y);
+            return true;
+        }
+        int32_t button = 0;
+        if (how != "down" && how != "up" && how != "click") {
+            error = "mouse must be followed by move, down, up or click";
+            return false;
+        }
+        if (!ParseButton(NextWord(rest), button)) {
+            error = "mouse button must be left, right or middle";
+            return false;
+        }
+        if (!noMore()) return false;
+        if (how != "up") push(InputScriptKind::MouseDown, button);
+        if (how != "down") push(InputScriptKind::MouseUp, button);
+        return true;
+    }
+    if (verb == "wheel") {
+        std::string how = Lower(NextWord(rest));
+        if (how != "up" && how != "down") {
+            error = "wheel must be followed by up or down";
+            return false;
+        }
+        if (!noMore()) return false;
+        push(InputScriptKind::Wheel, how == "up" ? 1 : -1);
+        return true;
+    }
+    if (verb == "close") {
+        if (!noMore()) return false;
+        push(InputScriptKind::Close);
+        return true;
+    }
+    if (verb == "focus") {
+        std::string how = Lower(NextWord(rest));
+        if (how != "lost" && how != "gained") {
+            error = "focus must be followed by lost or gained";
+            return false;
+        }
+        if (!noMore()) return false;
+        push(InputScriptKind::Focus, how == "gained" ? 1 : 0);
+        return true;
+    }
+    error = "unknown command \"" + verb + "\"";
+    return false;
+}
+
+} // namespace
+
+int32_t Platform_KeyFromName(std::string_view name) {
+    std::string n = Lower(name);
+    if (n.rfind("vk_", 0) == 0) n.erase(0, 3);
+    if (n.empty()) return -1;
+    if (std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // A lone digit names the digit key; longer numbers are codes.
+        if (n.size() == 1) return n[0];
+        int32_t code = 0;
+        if (!ParseNumber(std::string_view(n), code) || code < 1 || code > 255) return -1;
+        return code;
+    }
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 65;
+    if (n.size() >= 2 && n[0] == 'f') {
+        int32_t f = 0;
+        if (ParseNumber(std::string_view(n).substr(1), f) && f >= 1 && f <= 24) return 111 + f;
+    }
+    if (n.rfind("numpad", 0) == 0 && n.size() == 7 && n[6] >= '0' && n[6] <= '9') return 96 + (n[6] - '0');
+    for (const KeyNameEntry& e : kKeyNames)
+        if (n == e.name) return e.key;
+    return -1;
+}
+
+std::string Platform_KeyName(int32_t key) {
+    if (key >= 65 && key <= 90) return std::string(1, static_cast<char>('a' + key - 65));
+    if (key >= 48 && key <= 57) return std::string(1, static_cast<char>(key));
+    if (key >= 112 && key <= 135) return "f" + std::to_string(key - 111);
+    if (key >= 96 && key <= 105) return "numpad" + std::to_string(key - 96);
+    for (const KeyNameEntry& e : kKeyNames)
+        if (e.key == key) return e.name;
+    return std::to_string(key);
+}
+
+bool Platform_InputScriptParse(std::string_view text, std::vector<InputScriptEvent>& events,
+                               std::string& error) {
+    events.clear();
+    int64_t frame = -1;
+    int32_t lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::string problem;
+        std::string_view rest = line;
+        std::string first = Lower(NextWord(rest));
+        if (first == "frame") {
+            int64_t n = -1;
+            std::string_view number = NextWord(rest);
+            if (!ParseNumber(number, n) || n < 0 || !rest.empty()) {
+                problem = "frame needs one whole number 0 or more";
+            } else if (n < frame) {
+                problem = "frame " + std::to_string(n) + " comes after frame " + std::to_string(frame);
+            } else {
+                frame = n;
+            }
+        } else if (frame < 0) {
+            problem = "an event before the first frame line";
+        } else {
+            InputScriptEvent base;
+            base.frame = frame;
+            base.line = lineNo;
+            ParseEvent(line, base, events, problem);
+        }
+        if (!problem.empty()) {
+            error = "line " + std::to_string(lineNo) + ": " + problem;
+            events.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Platform_InputScriptLoad(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::vector<InputScriptEvent> events;
+    if (!Platform_InputScriptParse(text, events, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    Platform_InputScriptSet(std::move(events));
+    return true;
+}
+
+void Platform_InputScriptSet(std::vector<InputScriptEvent> events) {
+    PlatformState& st = Platform_State();
+    st.scripted = true;
+    st.scriptActive = true;
+    st.script = std::move(events);
+    st.scriptNext = 0;
+    st.answers.clear();
+}
+
+void Platform_InputScriptClear() {
+    PlatformState& st = Platform_State();
+    st.scripted = false;
+    st.script.clear();
+    st.scriptNext = 0;
+    st.answers.clear();
+}
+
+bool Platform_InputScripted() {
+    return Platform_State().scripted;
+}
+
+void Platform_BeginFrameInput(int64_t frame) {
+    PlatformState& st = Platform_State();
+    while (st.scripted && st.scriptNext < st.script.size() && st.script[st.scriptNext].frame <= frame)
+        Platform_DeliverScripted(st.script[st.scriptNext++]);
+}
+
+bool Platform_TakeAnswer(std::string& answer) {
+    PlatformState& st = Platform_State();
+    if (st.answers.empty()) return false;
+    answer = std::move(st.answers.front());
+    st.answers.pop_front();
+    return true;
+}

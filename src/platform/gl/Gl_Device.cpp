@@ -1,0 +1,307 @@
+// The OpenGL device: a context on the main window, the render target and the present step.
+#include <epoxy/gl.h>
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Platform_Device.h"
+#include "platform/Platform_Window.h"
+#include "platform/gl/Gl_Device.h"
+#include "platform/sdl/Sdl_Internal.h"
+
+namespace {
+
+// A colour texture with a framebuffer around it; the target also gets depth and stencil.
+struct GlSurface {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int32_t w = 0, h = 0;
+};
+
+struct GlDeviceState {
+    SDL_GLContext context = nullptr;
+    GlSurface target;    // what the game draws
+    GlSurface presented; // what was presented last, for read-back and repaint
+    int32_t regionW = 640, regionH = 480;
+    double scale = 1.0;
+    int32_t windowColor = 0xFFFFFF;
+    bool vsync = false;
+};
+
+GlDeviceState& Dev() {
+    static GlDeviceState dev;
+    return dev;
+}
+
+void FreeSurface(GlSurface& s) {
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.color) glDeleteTextures(1, &s.color);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    s = GlSurface{};
+}
+
+bool MakeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
+    s.w = w;
+    s.h = h;
+    glGenTextures(1, &s.color);
+    glBindTexture(GL_TEXTURE_2D, s.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.color, 0);
+    if (withDepth) {
+        glGenRenderbuffers(1, &s.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return ok;
+}
+
+// A new surface of w x h that keeps the top-left part of the old picture.
+bool ResizeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
+    GlSurface next;
+    if (!MakeSurface(next, w, h, withDepth)) {
+        FreeSurface(next);
+        return false;
+    }
+    if (s.fbo) {
+        int32_t cw = std::min(w, s.w), ch = std::min(h, s.h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, next.fbo);
+        glBlitFramebuffer(0, s.h - ch, cw, s.h, 0, h - ch, cw, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        FreeSurface(s);
+    }
+    s = next;
+    return true;
+}
+
+void SetClearColor(int32_t color, double alpha) {
+    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+}
+
+bool ReadSurface(const GlSurface& s, int32_t x, int32_t y, int32_t& w, int32_t& h,
+                 std::vector<uint8_t>& bgra) {
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = std::min(w, s.w - x);
+    h = std::min(h, s.h - y);
+    if (!s.fbo || w <= 0 || h <= 0) {
+        w = h = 0;
+        bgra.clear();
+        return false;
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Top-down row y of the picture is GL row s.h - 1 - y.
+    glReadPixels(x, s.h - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    bgra.resize(rows.size());
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int32_t r = 0; r < h; ++r)
+        std::copy_n(rows.data() + static_cast<size_t>(h - 1 - r) * stride, stride, bgra.data() + r * stride);
+    return true;
+}
+
+// Shows the presented picture in the window: the bands in the window colour, the picture scaled.
+void ShowPresented() {
+    GlDeviceState& d = Dev();
+    SDL_Window* win = Platform_State().window;
+    if (!d.context || !win) return;
+    int32_t cw = 0, ch = 0;
+    SDL_GL_GetDrawableSize(win, &cw, &ch);
+    double scale = d.scale;
+    if (scale == 0 && Platform_WindowGetFullScreen()) scale = -1;
+    PlatformRect r = Platform_PresentRect(cw, ch, d.regionW, d.regionH, scale);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, cw, ch);
+    glDisable(GL_SCISSOR_TEST);
+    SetClearColor(d.windowColor, 1.0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (r.w > 0 && r.h > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presented.fbo);
+        // Whole multiples stay sharp; other factors are smoothed.
+        bool whole = r.w % std::max(d.presented.w, 1) == 0 && r.h % std::max(d.presented.h, 1) == 0;
+        glBlitFramebuffer(0, 0, d.presented.w, d.presented.h, r.x, ch - r.y - r.h, r.x + r.w, ch - r.y,
+                          GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(win);
+    Gl_BindTarget();
+}
+
+} // namespace
+
+uint32_t Gl_TargetFramebuffer() {
+    return Dev().target.fbo;
+}
+
+void Gl_BindTarget() {
+    GlDeviceState& d = Dev();
+    if (!d.context) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    glViewport(0, 0, d.target.w, d.target.h);
+}
+
+bool Platform_DeviceCreate(int32_t w, int32_t h, bool vsync) {
+    GlDeviceState& d = Dev();
+    SDL_Window* win = Platform_State().window;
+    if (d.context) return true;
+    if (!win) {
+        Platform_SetError("The game window must exist before its device.");
+        return false;
+    }
+    d.context = SDL_GL_CreateContext(win);
+    if (!d.context) {
+        Platform_SetError(std::string("Cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(win, d.context);
+    if (epoxy_gl_version() < 33) {
+        Platform_SetError("OpenGL 3.3 or later is needed.");
+        Platform_DeviceDestroy();
+        return false;
+    }
+    Platform_DeviceSetVSync(vsync);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (!ResizeSurface(d.target, w, h, true) || !ResizeSurface(d.presented, w, h, false)) {
+        Platform_SetError("Cannot create the drawing area.");
+        Platform_DeviceDestroy();
+        return false;
+    }
+    d.regionW = w;
+    d.regionH = h;
+    Gl_BindTarget();
+    return true;
+}
+
+void Platform_DeviceDestroy() {
+    GlDeviceState& d = Dev();
+    if (!d.context) return;
+    SDL_GL_MakeCurrent(Platform_State().window, d.context);
+    FreeSurface(d.target);
+    FreeSurface(d.presented);
+    SDL_GL_MakeCurrent(Platform_State().window, nullptr);
+    SDL_GL_DeleteContext(d.context);
+    d = GlDeviceState{};
+}
+
+bool Platform_DeviceExists() {
+    return Dev().context != nullptr;
+}
+
+void Platform_DeviceSetDrawingArea(int32_t w, int32_t h) {
+    GlDeviceState& d = Dev();
+    if (!d.context || w <= 0 || h <= 0 || (w == d.target.w && h == d.target.h)) return;
+    ResizeSurface(d.target, w, h, true);
+    ResizeSurface(d.presented, w, h, false);
+    Gl_BindTarget();
+}
+
+void Platform_DeviceGetDrawingArea(int32_t& w, int32_t& h) {
+    w = Dev().target.w;
+    h = Dev().target.h;
+}
+
+void Platform_DeviceSetRegion(int32_t w, int32_t h, double scale) {
+    GlDeviceState& d = Dev();
+    if (w > 0) d.regionW = w;
+    if (h > 0) d.regionH = h;
+    d.scale = scale;
+}
+
+void Platform_DeviceSetWindowColor(int32_t color) {
+    Dev().windowColor = color;
+}
+
+void Platform_DeviceSetVSync(bool on) {
+    GlDeviceState& d = Dev();
+    d.vsync = on;
+    // Some drivers refuse; the game then simply runs unsynchronised.
+    if (d.context) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Platform_DeviceBeginFrame() {
+    Gl_BindTarget();
+}
+
+void Platform_DeviceClear(int32_t color, double alpha) {
+    if (!Dev().context) return;
+    Gl_BindTarget();
+    glDisable(GL_SCISSOR_TEST);
+    SetClearColor(color, alpha);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Platform_DevicePresent() {
+    GlDeviceState& d = Dev();
+    if (!d.context) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presented.fbo);
+    glBlitFramebuffer(0, 0, d.target.w, d.target.h, 0, 0, d.presented.w, d.presented.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    ShowPresented();
+}
+
+void Platform_DeviceRepaint() {
+    ShowPresented();
+}
+
+bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
+    const GlSurface& s = Dev().presented;
+    w = s.w;
+    h = s.h;
+    if (!Dev().context) {
+        w = h = 0;
+        return false;
+    }
+    bool ok = ReadSurface(s, 0, 0, w, h, bgra);
+    Gl_BindTarget();
+    return ok;
+}
+
+bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) {
+    if (!Dev().context) {
+        w = h = 0;
+        return false;
+    }
+    bool ok = ReadSurface(Dev().target, x, y, w, h, bgra);
+    Gl_BindTarget();
+    return ok;
+}
+
+PlatformRect Platform_PresentRect(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double scale) {
+    PlatformRect r;
+    if (scale == 0 || rw <= 0 || rh <= 0) {
+        r.w = cw;
+        r.h = ch;
+        return r;
+    }
+    double s = scale > 0 ? scale : std::min(static_cast<double>(cw) / rw, static_cast<double>(ch) / rh);
+    // Halves round to even, as everywhere in the drawing code.
+    r.w = static_cast<int32_t>(std::nearbyint(rw * s));
+    r.h = static_cast<int32_t>(std::nearbyint(rh * s));
+    r.x = (cw - r.w) / 2;
+    r.y = (ch - r.h) / 2;
+    return r;
+}
+
+void Platform_PinGLDriver() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    static const char* const kPaths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                         "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                                         "/usr/lib/dri/swrast_dri.so", "swrast_dri.so"};
+    for (const char* path : kPaths)
+        if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) return;
+}

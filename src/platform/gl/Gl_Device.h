@@ -1,0 +1,11 @@
+// For the platform's own drawing code: the OpenGL objects behind Platform_Device.h.
+#pragma once
+
+#include <cstdint>
+
+// The framebuffer the game draws into (the drawing area); 0 when there is no device. Its rows run
+// bottom-up as usual in OpenGL: row 0 holds the bottom line of the picture, so a 2D projection maps
+// y = 0 to the top row.
+uint32_t Gl_TargetFramebuffer();
+// Binds the target framebuffer with the viewport on the drawing area.
+void Gl_BindTarget();
