@@ -182,7 +182,6 @@ LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& temp
 
 LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir, const LoadProgressFn& progress) {
     auto show = [&](int percent, const char* text) {
-        Trace(text);
         if (progress) progress(percent, text);
     };
     RunGlobal& rg = Run_Global();

@@ -1,0 +1,58 @@
+// What the runner core calls in the other subsystems during preparation, game start and end, and
+// each frame. Each is implemented by its subsystem; the ones whose subsystem has not arrived yet
+// live in Run_Pending.cpp and do nothing, so the frame keeps its full order as the phases land.
+#pragma once
+
+#include <string>
+
+// Preparation, each false on failure.
+bool DataFile_ExportAtStart();
+bool Extension_PrepareAll();
+bool Constant_DefineAll();
+bool Trigger_PrepareAll();
+bool Script_CompileAll();
+bool TimeLine_CompileAll();
+bool Object_CompileAll();
+bool Sound_PrepareAll();
+
+// Game start and end.
+void Event_RebuildLists();
+void Variable_NewGlobals();
+void Random_SeedGame(bool fromEnvironmentOrClock);
+// Compiles and runs one entry of the library init code with a temporary instance; false with the
+// compiler's message when it does not compile.
+bool Code_RunLibraryInit(const std::string& code, std::string& compileError);
+bool Extension_InitAll();
+bool Extension_FinalizeAll();
+void Room_GameStart(int room);    // starts the first room as the game's first room
+void Room_GameEnd();               // ends the running room with the game-end flag, frees kept states
+void Room_Change(int room);        // ends the running room and starts another
+bool Room_Exists(int room);
+int Room_First();                  // first room of the room order
+int Room_CurrentSpeed();           // the running room's speed, raised to at least 1 in the room itself
+void Room_Draw();                  // draws the running room (or clears to its colour)
+void Room_ScrollBackgrounds();
+
+// Frame phases; the bool ones report whether the frame must stop (a room request is pending).
+void Frame_SavePrevious();
+void Frame_BeginStep();
+void Frame_TimeLines();
+void Frame_Alarms();
+void Frame_Keyboard();
+void Frame_Joystick();
+void Frame_Mouse();
+void Frame_Step();
+void Frame_Motion();
+void Frame_Outside();
+void Frame_Collisions();
+void Frame_EndStep();
+void Frame_Particles();
+void Frame_RemoveDestroyed();
+void Frame_Animation();
+void Frame_CloseButton(); // the close-button event for all instances
+// Game information, splash and saving: true when shown or done.
+bool GameInfo_ShownInWindow();
+bool Splash_ShownInWindow();
+void GameInfo_Show();
+void Game_SaveQuick(const std::string& file);
+void Game_LoadNow(const std::string& file);

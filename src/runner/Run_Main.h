@@ -1,0 +1,38 @@
+// Game start and end, the main loop with its pacing, one frame, and the room requests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Run modes read from the environment once at start.
+struct RunModes {
+    int64_t MaxFrames = -1;     // ZV_MAX_FRAMES
+    bool NoWait = false;        // ZV_NO_WAIT: a virtual clock advanced by whole frame slots
+    bool HasSeed = false;       // ZV_SEED
+    uint32_t Seed = 0;
+    std::string CaptureDir;     // ZV_CAPTURE
+    std::string CaptureFrames;  // ZV_CAPTURE_FRAMES: "1,5,10-12"; empty means every frame
+};
+RunModes& Run_Modes();
+void Run_ReadModes();
+// Whether frame n (counted from 1) is to be captured.
+bool Run_CaptureWanted(int64_t frame);
+
+void RequestRoom(int32_t index, int32_t transition);
+void game_end();
+void game_restart();
+void game_load(const std::string& fname);
+
+void Run_GameStart();
+void Run_GameEnd();
+// Runs the game: game start unless it already runs, then the loop; game end when it stops.
+void Run_Game();
+// One frame of play, in the fixed order of phases.
+void Run_Frame();
+// Handles a pending request; false when the game is to stop.
+bool Run_HandleRequest();
+// The pacing clock in microseconds (virtual under ZV_NO_WAIT).
+int64_t Run_Time();
+
+// The presenting step of the loop, with captures; replaced in tests without a window.
+void Run_Present();
