@@ -217,16 +217,24 @@ LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDi
 
         auto res = data.ReadStreamE();
         data.Clear(); // the file image is no longer needed
-        int32_t filler = res->ReadInteger();
-        if (filler < 0) return Fail(RunnerText::Corrupted);
-        res->Skip(size_t(filler) * 4);
-        res->ReadInteger(); // reserved
-        rg.GameId = res->ReadInteger();
-        res->ReadBytes(rg.GameGuid.data(), 16);
+        return Runner_LoadResources(*res, progress);
+    } catch (const std::exception&) {
+        return Fail(RunnerText::Corrupted);
+    }
+}
 
+LoadOutcome Runner_LoadResources(CStream& res, const LoadProgressFn& progress) {
+    RunGlobal& rg = Run_Global();
+    try {
+        int32_t filler = res.ReadInteger();
+        if (filler < 0) return Fail(RunnerText::Corrupted);
+        res.Skip(size_t(filler) * 4);
+        res.ReadInteger(); // reserved
+        rg.GameId = res.ReadInteger();
+        res.ReadBytes(rg.GameGuid.data(), 16);
         for (const Section& sec : kSections) {
-            show(sec.percent, sec.text);
-            if (!sec.load(*res)) {
+            if (progress) progress(sec.percent, sec.text);
+            if (!sec.load(res)) {
                 if (sec.load == Extension_LoadSection) return {LoadStatus::Failed, RunnerText::ExtensionPackages};
                 return Fail(RunnerText::ResourceData);
             }

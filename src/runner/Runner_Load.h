@@ -23,6 +23,9 @@ struct LoadOutcome {
 LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir, const LoadProgressFn& progress);
 LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir, const LoadProgressFn& progress);
 
+// The sections alone, from the unscrambled resources block.
+LoadOutcome Runner_LoadResources(CStream& res, const LoadProgressFn& progress);
+
 // Offset of the first marker at or after `from`, or -1.
 int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from);
 
