@@ -43,9 +43,10 @@ int32_t Platform_KeyFromSdl(int32_t sdlKey);
 bool Platform_KeyIsDown(int32_t key);
 
 // Key names used by the input script ("left", "a", "f1", "numpad0", ...); -1 when unknown.
-// Plain numbers 0-255 and the prefix "vk_" are accepted too.
+// Key codes written as numbers of two or more digits ("05", "65") and the prefix "vk_" are accepted
+// too; a single digit names the digit key.
 int32_t Platform_KeyFromName(std::string_view name);
-// Canonical name of a key code, or its number as text.
+// Canonical name of a key code, or its number as text ("07").
 std::string Platform_KeyName(int32_t key);
 
 // ---- Scripted input (ZV_INPUT) ----

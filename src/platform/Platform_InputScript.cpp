@@ -300,7 +300,8 @@ std::string Platform_KeyName(int32_t key) {
     if (key >= 96 && key <= 105) return "numpad" + std::to_string(key - 96);
     for (const KeyNameEntry& e : kKeyNames)
         if (e.key == key) return e.name;
-    return std::to_string(key);
+    // Two digits at least, since a single digit names a digit key.
+    return (key >= 0 && key < 10 ? "0" : "") + std::to_string(key);
 }
 
 bool Platform_InputScriptParse(std::string_view text, std::vector<InputScriptEvent>& events,

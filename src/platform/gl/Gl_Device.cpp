@@ -112,11 +112,12 @@ bool ReadSurface(const GlSurface& s, int32_t x, int32_t y, int32_t& w, int32_t& 
     return true;
 }
 
-// Shows the presented picture in the window: the bands in the window colour, the picture scaled.
-void ShowPresented() {
+// Draws the presented picture into the window's back buffer: the bands in the window colour, the
+// picture scaled. Returns false when there is nothing to draw on.
+bool ComposeWindow() {
     GlDeviceState& d = Dev();
     SDL_Window* win = Platform_State().window;
-    if (!d.context || !win) return;
+    if (!d.context || !win) return false;
     int32_t cw = 0, ch = 0;
     SDL_GL_GetDrawableSize(win, &cw, &ch);
     double scale = d.scale;
@@ -134,11 +135,33 @@ void ShowPresented() {
         glBlitFramebuffer(0, 0, d.presented.w, d.presented.h, r.x, ch - r.y - r.h, r.x + r.w, ch - r.y,
                           GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
     }
-    SDL_GL_SwapWindow(win);
+    return true;
+}
+
+void ShowPresented() {
+    if (ComposeWindow()) SDL_GL_SwapWindow(Platform_State().window);
     Gl_BindTarget();
 }
 
 } // namespace
+
+bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
+    bgra.clear();
+    w = h = 0;
+    if (!ComposeWindow()) return false;
+    SDL_GL_GetDrawableSize(Platform_State().window, &w, &h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    bgra.resize(rows.size());
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int32_t r = 0; r < h; ++r)
+        std::copy_n(rows.data() + static_cast<size_t>(h - 1 - r) * stride, stride, bgra.data() + r * stride);
+    Gl_BindTarget();
+    return true;
+}
 
 uint32_t Gl_TargetFramebuffer() {
     return Dev().target.fbo;

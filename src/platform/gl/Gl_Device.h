@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The framebuffer the game draws into (the drawing area); 0 when there is no device. Its rows run
 // bottom-up as usual in OpenGL: row 0 holds the bottom line of the picture, so a 2D projection maps
@@ -9,3 +10,6 @@
 uint32_t Gl_TargetFramebuffer();
 // Binds the target framebuffer with the viewport on the drawing area.
 void Gl_BindTarget();
+// Composes the last presented picture into the window as a present would and reads the window's
+// pixels back (BGRA, top-down) without showing them; lets tests check the scaling and the bands.
+bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h);

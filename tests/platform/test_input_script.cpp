@@ -1,0 +1,186 @@
+// Scripted input: the file format, its errors, and delivery frame by frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "Platform_TestSupport.h"
+#include "platform/Platform_Input.h"
+#include "platform/Platform_Message.h"
+#include "platform/Platform_Window.h"
+
+namespace {
+
+const char* const kScript = R"(# a small session
+frame 0
+mouse move 10 -5
+
+frame 2
+key down Left
+key up 37
+text Hi\s\u{263A}\b
+FRAME 2
+mouse click left
+wheel up
+  answer   Yes
+frame 5
+key press vk_space
+mouse down right
+focus lost
+answer
+close
+)";
+
+struct Played {
+    std::vector<std::string> log;
+    std::vector<std::string> answers;
+};
+
+// Plays the script frame by frame (1 to frames) and records what each frame delivered.
+Played Play(const std::vector<InputScriptEvent>& events, int frames) {
+    RecordingSink sink;
+    Played out;
+    Platform_SetInputSink(&sink);
+    Platform_InputScriptSet(events);
+    for (int f = 1; f <= frames; ++f) {
+        sink.log.push_back("frame " + std::to_string(f));
+        Platform_BeginFrameInput(f);
+    }
+    std::string a;
+    while (Platform_TakeAnswer(a)) out.answers.push_back(a);
+    out.log = sink.log;
+    Platform_SetInputSink(nullptr);
+    Platform_InputScriptClear();
+    return out;
+}
+
+TEST(InputScript, ParsesEveryCommand) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse(kScript, events, error)) << error;
+    ASSERT_EQ(events.size(), 14u);
+    EXPECT_EQ(events[0].frame, 0);
+    EXPECT_EQ(events[0].line, 3);
+    EXPECT_EQ(events[0].kind, InputScriptKind::MouseMove);
+    EXPECT_EQ(events[0].b, -5);
+    EXPECT_EQ(events[3].kind, InputScriptKind::Text);
+    EXPECT_EQ(events[3].text, "Hi \xE2\x98\xBA\b");
+    EXPECT_EQ(events[7].kind, InputScriptKind::Answer);
+    EXPECT_EQ(events[7].text, "Yes");
+    EXPECT_EQ(events[12].kind, InputScriptKind::Answer);
+    EXPECT_EQ(events[12].text, "");
+    EXPECT_EQ(events[13].frame, 5);
+    EXPECT_EQ(events[13].line, 18);
+}
+
+TEST(InputScript, ErrorsNameTheLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"key down a\n", "line 1: an event before the first frame line"},
+        {"frame 3\nframe 2\n", "line 2: frame 2 comes after frame 3"},
+        {"frame -1\n", "line 1: frame needs one whole number 0 or more"},
+        {"frame 1 2\n", "line 1: frame needs one whole number 0 or more"},
+        {"frame 99999999999999999999\n", "line 1: frame needs one whole number 0 or more"},
+        {"frame 1\r\n\r\nkey down nokey\r\n", "line 3: unknown key \"nokey\""},
+        {"frame 1\nkey hold a\n", "line 2: key must be followed by down, up or press"},
+        {"frame 1\nkey down a b\n", "line 2: unexpected \"b\""},
+        {"frame 1\nmouse move 1\n", "line 2: mouse move needs two whole numbers x y"},
+        {"frame 1\nmouse move 1 2.5\n", "line 2: mouse move needs two whole numbers x y"},
+        {"frame 1\nmouse down back\n", "line 2: mouse button must be left, right or middle"},
+        {"frame 1\nmouse drag left\n", "line 2: mouse must be followed by move, down, up or click"},
+        {"frame 1\nwheel left\n", "line 2: wheel must be followed by up or down"},
+        {"frame 1\nfocus maybe\n", "line 2: focus must be followed by lost or gained"},
+        {"frame 1\nclose now\n", "line 2: unexpected \"now\""},
+        {"frame 1\ntext\n", "line 2: text needs characters"},
+        {"frame 1\ntext a\\q\n", "line 2: unknown escape \\q"},
+        {"frame 1\ntext a\\\n", "line 2: a backslash ends the line"},
+        {"frame 1\ntext \\u{D800}\n", "line 2: bad character number in \\u{...}"},
+        {"frame 1\ntext \\u41\n", "line 2: \\u must be followed by {hex digits}"},
+        {"frame 1\ntext \xC3(\n", "line 2: the text is not valid UTF-8"},
+        {"frame 1\njump\n", "line 2: unknown command \"jump\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<InputScriptEvent> events(1);
+        std::string error;
+        EXPECT_FALSE(Platform_InputScriptParse(c.text, events, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(InputScript, DeliversEachFrameItsEventsInFileOrder) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse(kScript, events, error)) << error;
+    Played run = Play(events, 6);
+    const std::vector<std::string> want = {
+        "frame 1",   "move 10 -5", "frame 2", "down 37", "up 37",   "char 72", "char 105", "char 32",
+        "char 9786", "char 8",     "mdown 1", "mup 1",   "wheel 1", "frame 3", "frame 4",  "frame 5",
+        "down 32",   "up 32",      "mdown 2", "focus 0", "close",   "frame 6"};
+    EXPECT_EQ(run.log, want);
+    EXPECT_EQ(run.answers, (std::vector<std::string>{"Yes", ""}));
+    // The same script gives the same run again.
+    Played again = Play(events, 6);
+    EXPECT_EQ(again.log, run.log);
+    EXPECT_EQ(again.answers, run.answers);
+}
+
+TEST(InputScript, LateFramesCatchUpAndFocusFollowsTheScript) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse("frame 3\nfocus lost\nkey down enter\nframe 4\nfocus gained\n",
+                                          events, error));
+    RecordingSink sink;
+    Platform_SetInputSink(&sink);
+    Platform_InputScriptSet(events);
+    EXPECT_TRUE(Platform_WindowIsActive());
+    Platform_BeginFrameInput(3);
+    EXPECT_FALSE(Platform_WindowIsActive());
+    Platform_BeginFrameInput(10);
+    EXPECT_TRUE(Platform_WindowIsActive());
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"focus 0", "down 13", "char 13", "focus 1"}));
+    Platform_BeginFrameInput(11); // nothing left; nothing repeats
+    EXPECT_EQ(sink.log.size(), 4u);
+    StopVideo();
+}
+
+TEST(InputScript, DialogsTakeScriptedAnswersInOrder) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse(
+        "frame 1\nanswer YES\nanswer no\nanswer 2\nanswer cancel\nanswer 7\nanswer y\n", events, error));
+    Platform_InputScriptSet(events);
+    EXPECT_FALSE(Platform_CanShowDialogs());
+    EXPECT_FALSE(Platform_AskQuestion("Q", "before the answers arrive")); // none yet: no
+    Platform_BeginFrameInput(1);
+    EXPECT_TRUE(Platform_AskQuestion("Q", "first"));
+    EXPECT_FALSE(Platform_AskQuestion("Q", "second"));
+    const std::vector<std::string> buttons = {"Retry", "Ignore", "Cancel"};
+    EXPECT_EQ(Platform_AskButtons("B", "by number", buttons), 1);
+    EXPECT_EQ(Platform_AskButtons("B", "by caption", buttons), 2);
+    EXPECT_EQ(Platform_AskButtons("B", "number out of range", buttons), 0);
+    Platform_ShowMessage("M", "a message takes no answer");
+    EXPECT_TRUE(Platform_AskQuestion("Q", "last"));
+    EXPECT_EQ(Platform_AskButtons("B", "none left", buttons), 0);
+    StopVideo();
+}
+
+TEST(InputScript, LoadNamesTheFile) {
+    std::string path = std::string(ZV_BINARY_DIR) + "/platform_input_script_test.txt";
+    std::string error;
+    { std::ofstream(path) << "frame 1\nkey down a\nwheel sideways\n"; }
+    EXPECT_FALSE(Platform_InputScriptLoad(path, error));
+    EXPECT_EQ(error, path + ": line 3: wheel must be followed by up or down");
+    EXPECT_FALSE(Platform_InputScripted());
+    { std::ofstream(path) << ""; }
+    EXPECT_TRUE(Platform_InputScriptLoad(path, error)) << error;
+    EXPECT_TRUE(Platform_InputScripted());
+    std::remove(path.c_str());
+    EXPECT_FALSE(Platform_InputScriptLoad(path + ".missing", error));
+    EXPECT_EQ(error, path + ".missing: cannot be read");
+    StopVideo();
+}
+
+} // namespace
