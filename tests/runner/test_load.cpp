@@ -2,6 +2,7 @@
 // writer and reader, and each failure with its exact text.
 #include "runner/Run_Global.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_Sections.h"
 #include "runner/Runner_Texts.h"
 #include "runner/Support_Stream.h"
 #include "graphics/BM32_Bitmap.h"
@@ -67,22 +68,17 @@ CStream Payload(const PayloadSpec& spec) {
     return p;
 }
 
-// Empty sections with the right versions and framings; roomOrder is the count of the last one.
+// Empty sections from the real writers of a fresh state, except the first and the last two, which
+// are written by hand so they can be made wrong; roomOrder is the count of the room order.
 void EmptySections(CStream& s, int32_t firstVersion = 700, int32_t roomOrder = 1) {
+    CRunStateScope fresh;
     s.WriteInteger(firstVersion); // extension packages
     s.WriteInteger(0);
-    for (int i = 0; i < 11; ++i) { // triggers .. rooms
-        s.WriteInteger(800);
-        s.WriteInteger(0);
-    }
-    s.WriteInteger(100000); // last instance id
-    s.WriteInteger(10000000); // last tile id
-    s.WriteInteger(800); // included files
-    s.WriteInteger(0);
-    s.WriteInteger(800); // game information
-    CStream info;
-    info.WriteInteger(800);
-    s.WriteStreamC(info);
+    for (auto save : {Trigger_SaveSection, Constant_SaveSection, Sound_SaveSection, Sprite_SaveSection,
+                      Background_SaveSection, Path_SaveSection, Script_SaveSection, Font_SaveSection,
+                      TimeLine_SaveSection, Object_SaveSection, Room_SaveSection, DataFile_SaveSection,
+                      GameInfo_SaveSection})
+        save(s);
     s.WriteInteger(500); // library init code
     s.WriteInteger(1);
     s.WriteString("x = 1");
@@ -106,7 +102,7 @@ TEST(Load, FailuresGiveTheirExactTexts) {
         LoadStatus status;
         std::string text;
     };
-    std::vector<uint8_t> truncated(good.begin(), good.begin() + int64_t(good.size()) / 2);
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 10);
     std::vector<uint8_t> badCrc = good;
     badCrc[badCrc.size() - 40] ^= 0x40;
     std::vector<uint8_t> noMarker = RunnerImage();
