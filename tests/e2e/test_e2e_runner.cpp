@@ -1,0 +1,118 @@
+// The real programs end to end: zvpack builds fixture projects, zvrunner plays them headless.
+#include "graphics/BM32_Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = fs::path(ZV_BINARY_DIR) / "bin";
+const fs::path kSrc = ZV_SOURCE_DIR;
+
+struct Result {
+    int status = -1;
+    std::string output; // standard output and error together
+};
+
+Result Run(const std::string& command) {
+    Result r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    return r;
+}
+
+class E2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zv_e2e_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Pack(const std::string& args) { return (kBin / "zvpack").string() + " " + args; }
+    std::string Headless(const std::string& env) { return "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 " + env + " "; }
+    fs::path dir;
+};
+
+std::vector<uint8_t> Bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
+    fs::path game = dir / "demo";
+    Result b = Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
+    ASSERT_EQ(b.status, 0) << b.output;
+    Result r = Run(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
+                   game.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto frame = TBitmap32_LoadPNG((dir / "cap/frame_120.png").string());
+    ASSERT_TRUE(frame) << r.output;
+    // The first room's colour 7346457 is 0x701919 as blue, green, red.
+    EXPECT_EQ(frame->GetPixel(10, 10), 0xFF191970u);
+    EXPECT_EQ(frame->GetPixel(frame->s_w - 1, frame->s_h - 1), 0xFF191970u);
+}
+
+TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
+    fs::path first = dir / "first", second = dir / "second", project = dir / "project";
+    ASSERT_EQ(Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + first.string())).status, 0);
+    Result u = Run(Pack("unpack " + first.string() + " -o " + project.string()));
+    ASSERT_EQ(u.status, 0) << u.output;
+    Result b = Run(Pack("build " + project.string() + " -o " + second.string()));
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_TRUE(Bytes(first) == Bytes(second));
+}
+
+TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
+    // The bare runner carries no game.
+    Result bare = Run(Headless("") + (kBin / "zvrunner").string());
+    EXPECT_NE(bare.status, 0);
+    EXPECT_NE(bare.output.find("Error: Not a valid game file."), std::string::npos) << bare.output;
+
+    fs::path game = dir / "demo";
+    ASSERT_EQ(Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
+    // A changed byte in the data ends the game at once and without a word.
+    std::vector<uint8_t> bytes = Bytes(game);
+    bytes[bytes.size() - 30] ^= 0x01;
+    fs::path tampered = dir / "tampered";
+    std::ofstream(tampered, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Result t = Run(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
+    EXPECT_NE(t.status, 0);
+    EXPECT_EQ(t.output, "");
+
+    // A missing file cannot be read.
+    Result m = Run(Headless("ZV_GAME=" + (dir / "missing").string()) + (kBin / "zvrunner").string());
+    EXPECT_NE(m.status, 0);
+    EXPECT_NE(m.output.find("Error: Cannot read the game file."), std::string::npos) << m.output;
+}
+
+TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
+    Result r = Run(Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("rm_broken.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"width\""), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "g"));
+    Result help = Run(Pack("--help"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("zvpack build PROJECT -o GAME"), std::string::npos);
+    Result bad = Run(Pack("frobnicate"));
+    EXPECT_EQ(bad.status, 2);
+}
