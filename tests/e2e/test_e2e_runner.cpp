@@ -24,7 +24,7 @@ struct Result {
     std::string output; // standard output and error together
 };
 
-Result Run(const std::string& command) {
+Result Shell(const std::string& command) {
     Result r;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return r;
@@ -59,9 +59,9 @@ std::vector<uint8_t> Bytes(const fs::path& p) {
 
 TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
     fs::path game = dir / "demo";
-    Result b = Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
+    Result b = Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
     ASSERT_EQ(b.status, 0) << b.output;
-    Result r = Run(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
+    Result r = Shell(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
                    game.string());
     ASSERT_EQ(r.status, 0) << r.output;
     auto frame = TBitmap32_LoadPNG((dir / "cap/frame_120.png").string());
@@ -73,46 +73,46 @@ TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
 
 TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
     fs::path first = dir / "first", second = dir / "second", project = dir / "project";
-    ASSERT_EQ(Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + first.string())).status, 0);
-    Result u = Run(Pack("unpack " + first.string() + " -o " + project.string()));
+    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + first.string())).status, 0);
+    Result u = Shell(Pack("unpack " + first.string() + " -o " + project.string()));
     ASSERT_EQ(u.status, 0) << u.output;
-    Result b = Run(Pack("build " + project.string() + " -o " + second.string()));
+    Result b = Shell(Pack("build " + project.string() + " -o " + second.string()));
     ASSERT_EQ(b.status, 0) << b.output;
     EXPECT_TRUE(Bytes(first) == Bytes(second));
 }
 
 TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
     // The bare runner carries no game.
-    Result bare = Run(Headless("") + (kBin / "zvrunner").string());
+    Result bare = Shell(Headless("") + (kBin / "zvrunner").string());
     EXPECT_NE(bare.status, 0);
     EXPECT_NE(bare.output.find("Error: Not a valid game file."), std::string::npos) << bare.output;
 
     fs::path game = dir / "demo";
-    ASSERT_EQ(Run(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
+    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
     // A changed byte in the data ends the game at once and without a word.
     std::vector<uint8_t> bytes = Bytes(game);
     bytes[bytes.size() - 30] ^= 0x01;
     fs::path tampered = dir / "tampered";
     std::ofstream(tampered, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    Result t = Run(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
+    Result t = Shell(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
     EXPECT_NE(t.status, 0);
     EXPECT_EQ(t.output, "");
 
     // A missing file cannot be read.
-    Result m = Run(Headless("ZV_GAME=" + (dir / "missing").string()) + (kBin / "zvrunner").string());
+    Result m = Shell(Headless("ZV_GAME=" + (dir / "missing").string()) + (kBin / "zvrunner").string());
     EXPECT_NE(m.status, 0);
     EXPECT_NE(m.output.find("Error: Cannot read the game file."), std::string::npos) << m.output;
 }
 
 TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
-    Result r = Run(Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
+    Result r = Shell(Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("rm_broken.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("\"width\""), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir / "g"));
-    Result help = Run(Pack("--help"));
+    Result help = Shell(Pack("--help"));
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("zvpack build PROJECT -o GAME"), std::string::npos);
-    Result bad = Run(Pack("frobnicate"));
+    Result bad = Shell(Pack("frobnicate"));
     EXPECT_EQ(bad.status, 2);
 }
