@@ -322,9 +322,14 @@ void Platform_PinGLDriver() {
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
-    static const char* const kPaths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                                         "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                                         "/usr/lib/dri/swrast_dri.so", "swrast_dri.so"};
-    for (const char* path : kPaths)
+    // The video system loads EGL and through it Mesa's driver, and unloads them when it closes;
+    // memory they keep for the process would then look leaked.
+    static const char* const kLibraries[] = {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
+                                             "libgbm.so.1"};
+    for (const char* lib : kLibraries) dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    static const char* const kDrivers[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                           "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                                           "/usr/lib/dri/swrast_dri.so", "swrast_dri.so"};
+    for (const char* path : kDrivers)
         if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) return;
 }
