@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 size_t CStream::MaxInflatedSize = size_t(1) << 30;
+void (*CStream::CompressedBlockObserver)(const uint8_t*, size_t) = nullptr;
 
 namespace {
 
@@ -145,6 +146,7 @@ std::unique_ptr<CStream> CStream::ReadStreamC() {
     int32_t n = ReadInteger();
     if (n < 0) throw EStreamError("negative block size");
     Need(size_t(n));
+    if (CompressedBlockObserver) CompressedBlockObserver(m_data.data() + m_pos, size_t(n));
     auto out = std::make_unique<CStream>();
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) throw EStreamError("inflate init failed");

@@ -25,6 +25,8 @@ class CStream {
 
     // Largest content a compressed block may inflate to; a guard against bombs in outside data.
     static size_t MaxInflatedSize;
+    // Sees the bytes of every compressed block as it is read (measurements only; normally null).
+    static void (*CompressedBlockObserver)(const uint8_t* data, size_t size);
 
     std::vector<uint8_t>& Data() { return m_data; }
     const std::vector<uint8_t>& Data() const { return m_data; }
