@@ -1,4 +1,4 @@
-// The game information: gameinfo.json with the window settings and gameinfo.rtf with the text.
+// The game information: info/gameinfo.json with the window settings and info/gameinfo.rtf with the text.
 #include "Project_Kinds.h"
 #include "Project_Media.h"
 
@@ -11,7 +11,7 @@ using nlohmann::json;
 void Project_LoadGameInfo(const fs::path& dir, const json& game) {
     CGameInfo& info = GameInfo_Get();
     info.Clear();
-    fs::path file = dir / "gameinfo.json";
+    fs::path file = dir / "info" / "gameinfo.json";
     json j = fs::exists(file) ? Project_ReadJson(file) : json::object();
     ProjectObject o(j, file);
     info.s_color = o.Int("color", info.s_color);
@@ -25,7 +25,7 @@ void Project_LoadGameInfo(const fs::path& dir, const json& game) {
     info.s_sizeable = o.Bool("sizeable", info.s_sizeable);
     info.s_ontop = o.Bool("ontop", info.s_ontop);
     info.s_modal = o.Bool("pause", info.s_modal);
-    fs::path text = dir / "gameinfo.rtf";
+    fs::path text = dir / "info" / "gameinfo.rtf";
     if (fs::exists(text)) info.s_text = Project_ReadText(text);
 }
 
@@ -43,6 +43,6 @@ void Project_SaveGameInfo(const fs::path& dir, json& game) {
     j["sizeable"] = info.s_sizeable;
     j["ontop"] = info.s_ontop;
     j["pause"] = info.s_modal;
-    Project_WriteJson(dir / "gameinfo.json", j);
-    Project_WriteText(dir / "gameinfo.rtf", info.s_text);
+    Project_WriteJson(dir / "info" / "gameinfo.json", j);
+    Project_WriteText(dir / "info" / "gameinfo.rtf", info.s_text);
 }
