@@ -25,9 +25,10 @@ void Platform_DeviceSetRegion(int32_t w, int32_t h, double scale);
 void Platform_DeviceSetWindowColor(int32_t color);
 void Platform_DeviceSetVSync(bool on);
 
-// Makes the render target current for drawing (viewport = drawing area).
+// Makes the render target current for drawing (viewport = drawing area). The device's other calls
+// leave the caller's OpenGL bindings, viewport and scissor as they found them.
 void Platform_DeviceBeginFrame();
-// Clears the render target; color is 0x00BBGGRR, alpha 0..1.
+// Clears the whole render target (colour, depth 1, stencil 0); color is 0x00BBGGRR, alpha 0..1.
 void Platform_DeviceClear(int32_t color, double alpha);
 // Draws the drawing area into the window at the place Platform_PresentRect gives, fills the bands
 // around it with the window colour and swaps. The presented picture is kept for read-back and repaint.
@@ -40,6 +41,9 @@ bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_
 // A rectangle of the render target as it is now (clipped to the drawing area; w, h updated).
 bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std::vector<uint8_t>& bgra);
 
+// Where the picture lands in the window's client area now (region, scale, window size, full screen),
+// for mapping the mouse into the region.
+PlatformRect Platform_DeviceCurrentPresentRect();
 // Where a region of rw x rh lands in a client area of cw x ch at scale s (see SetRegion).
 PlatformRect Platform_PresentRect(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double scale);
 

@@ -26,7 +26,8 @@ class IPlatformInput {
     // The player asked to close the main window; it stays open.
     virtual void OnCloseRequest() {}
     virtual void OnFocus(bool active) {}
-    // The main window's client area changed size or needs painting again.
+    // The main window's client area changed size or was uncovered; the platform has already shown the
+    // last presented picture again, fitted to the new size.
     virtual void OnWindowResized(int32_t w, int32_t h) {}
     virtual void OnWindowExposed() {}
 };

@@ -12,6 +12,8 @@ bool Platform_VideoInit();
 // Closes every platform window and the video system.
 void Platform_VideoQuit();
 const std::string& Platform_LastError();
+// The system's screen saver and monitor power-off may run (off from the start of the video system).
+void Platform_SetScreenSaverAllowed(bool allowed);
 // True under the offscreen (or dummy) video driver: nothing is visible and no person is there to ask.
 bool Platform_IsHeadless();
 
@@ -25,7 +27,7 @@ bool Platform_WindowGetVisible();
 void Platform_WindowSetCaption(const std::string& utf8);
 std::string Platform_WindowGetCaption();
 
-// Client area in screen coordinates (windowed geometry; in full screen the whole desktop).
+// Client area: its origin on the screen and its size (in full screen, the full-screen bounds).
 PlatformRect Platform_WindowGetClientRect();
 void Platform_WindowSetClientRect(int32_t x, int32_t y, int32_t w, int32_t h);
 void Platform_WindowSetClientPosition(int32_t x, int32_t y);

@@ -142,4 +142,43 @@ TEST_F(PlatformDevice, PictureKeepsItsOrientationThroughPresentAndResize) {
     EXPECT_EQ(At(px, rw, 45, 5), FromColor(0x00000000)); // new area starts black
 }
 
+TEST_F(PlatformDevice, LeavesTheDrawingStateAsItFoundIt) {
+    // As when a dialog pumps messages, or a pixel is read, in the middle of drawing a view.
+    Platform_DeviceBeginFrame();
+    glViewport(5, 6, 7, 8);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    std::vector<uint8_t> px;
+    int32_t w = 3, h = 3;
+    Platform_DeviceReadPixels(0, 0, w, h, px);
+    Platform_DeviceReadPresented(px, w, h);
+    Platform_DeviceRepaint();
+    Platform_DeviceClear(0x00FFFFFF, 1.0);
+    Platform_DevicePresent();
+    GLint viewport[4] = {}, fbo = 0;
+    GLfloat clear[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(viewport[0], 5);
+    EXPECT_EQ(viewport[3], 8);
+    EXPECT_EQ(static_cast<uint32_t>(fbo), Gl_TargetFramebuffer());
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FLOAT_EQ(clear[1], 0.5f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(PlatformDevice, FullScreenKeepsTheAspectOfAStretchedRegion) {
+    Platform_DeviceSetRegion(40, 40, 0);
+    PlatformRect r = Platform_DeviceCurrentPresentRect();
+    EXPECT_EQ(r.w, 200); // windowed: stretched over the 200 x 100 client area
+    EXPECT_EQ(r.h, 100);
+    Platform_WindowSetFullScreen(true);
+    PlatformRect full = Platform_DeviceCurrentPresentRect();
+    PlatformRect client = Platform_WindowGetClientRect();
+    EXPECT_EQ(full.w, full.h);
+    EXPECT_EQ(full.w, std::min(client.w, client.h));
+    Platform_WindowSetFullScreen(false);
+}
+
 } // namespace

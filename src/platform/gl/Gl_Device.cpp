@@ -34,6 +34,38 @@ GlDeviceState& Dev() {
     return dev;
 }
 
+// Keeps the drawing code's bindings across the device's own work: a present, repaint or read-back
+// may happen in the middle of drawing (a dialog pumps messages, draw_getpixel reads back).
+class GlStateKeeper {
+  public:
+    GlStateKeeper() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_);
+        glGetIntegerv(GL_PACK_ALIGNMENT, &pack_);
+        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    }
+    ~GlStateKeeper() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
+        glPixelStorei(GL_PACK_ALIGNMENT, pack_);
+        if (scissor_)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+    }
+    GlStateKeeper(const GlStateKeeper&) = delete;
+    GlStateKeeper& operator=(const GlStateKeeper&) = delete;
+
+  private:
+    GLint draw_ = 0, read_ = 0, viewport_[4] = {}, pack_ = 4;
+    GLfloat clear_[4] = {};
+    GLboolean scissor_ = GL_FALSE;
+};
+
 void FreeSurface(GlSurface& s) {
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.color) glDeleteTextures(1, &s.color);
@@ -112,6 +144,16 @@ bool ReadSurface(const GlSurface& s, int32_t x, int32_t y, int32_t& w, int32_t& 
     return true;
 }
 
+// Where the picture lands in the window now; full screen keeps the aspect where the scale would not.
+PlatformRect CurrentRect(int32_t& cw, int32_t& ch) {
+    GlDeviceState& d = Dev();
+    cw = ch = 0;
+    if (SDL_Window* win = Platform_State().window) SDL_GL_GetDrawableSize(win, &cw, &ch);
+    double scale = d.scale;
+    if (scale == 0 && Platform_WindowGetFullScreen()) scale = -1;
+    return Platform_PresentRect(cw, ch, d.regionW, d.regionH, scale);
+}
+
 // Draws the presented picture into the window's back buffer: the bands in the window colour, the
 // picture scaled. Returns false when there is nothing to draw on.
 bool ComposeWindow() {
@@ -119,10 +161,7 @@ bool ComposeWindow() {
     SDL_Window* win = Platform_State().window;
     if (!d.context || !win) return false;
     int32_t cw = 0, ch = 0;
-    SDL_GL_GetDrawableSize(win, &cw, &ch);
-    double scale = d.scale;
-    if (scale == 0 && Platform_WindowGetFullScreen()) scale = -1;
-    PlatformRect r = Platform_PresentRect(cw, ch, d.regionW, d.regionH, scale);
+    PlatformRect r = CurrentRect(cw, ch);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
     glDisable(GL_SCISSOR_TEST);
@@ -139,8 +178,8 @@ bool ComposeWindow() {
 }
 
 void ShowPresented() {
+    GlStateKeeper keep;
     if (ComposeWindow()) SDL_GL_SwapWindow(Platform_State().window);
-    Gl_BindTarget();
 }
 
 } // namespace
@@ -148,6 +187,8 @@ void ShowPresented() {
 bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
     bgra.clear();
     w = h = 0;
+    if (!Dev().context) return false;
+    GlStateKeeper keep;
     if (!ComposeWindow()) return false;
     SDL_GL_GetDrawableSize(Platform_State().window, &w, &h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -159,7 +200,6 @@ bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
     const size_t stride = static_cast<size_t>(w) * 4;
     for (int32_t r = 0; r < h; ++r)
         std::copy_n(rows.data() + static_cast<size_t>(h - 1 - r) * stride, stride, bgra.data() + r * stride);
-    Gl_BindTarget();
     return true;
 }
 
@@ -259,6 +299,7 @@ void Platform_DeviceBeginFrame() {
 
 void Platform_DeviceClear(int32_t color, double alpha) {
     if (!Dev().context) return;
+    GlStateKeeper keep;
     Gl_BindTarget();
     glDisable(GL_SCISSOR_TEST);
     SetClearColor(color, alpha);
@@ -268,6 +309,7 @@ void Platform_DeviceClear(int32_t color, double alpha) {
 void Platform_DevicePresent() {
     GlDeviceState& d = Dev();
     if (!d.context) return;
+    GlStateKeeper keep;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presented.fbo);
     glBlitFramebuffer(0, 0, d.target.w, d.target.h, 0, 0, d.presented.w, d.presented.h, GL_COLOR_BUFFER_BIT,
@@ -287,9 +329,8 @@ bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_
         w = h = 0;
         return false;
     }
-    bool ok = ReadSurface(s, 0, 0, w, h, bgra);
-    Gl_BindTarget();
-    return ok;
+    GlStateKeeper keep;
+    return ReadSurface(s, 0, 0, w, h, bgra);
 }
 
 bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) {
@@ -297,9 +338,13 @@ bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std
         w = h = 0;
         return false;
     }
-    bool ok = ReadSurface(Dev().target, x, y, w, h, bgra);
-    Gl_BindTarget();
-    return ok;
+    GlStateKeeper keep;
+    return ReadSurface(Dev().target, x, y, w, h, bgra);
+}
+
+PlatformRect Platform_DeviceCurrentPresentRect() {
+    int32_t cw = 0, ch = 0;
+    return CurrentRect(cw, ch);
 }
 
 PlatformRect Platform_PresentRect(int32_t cw, int32_t ch, int32_t rw, int32_t rh, double scale) {

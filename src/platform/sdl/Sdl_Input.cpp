@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 #include <SDL.h>
 
+#include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Internal.h"
@@ -121,11 +122,14 @@ void HandleWindowEvent(PlatformState& st, const SDL_WindowEvent& e) {
         st.focused = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         if (!st.scripted && sink) sink->OnFocus(st.focused);
         break;
+    // The last picture is shown again at once, so the window never stays empty or stretched wrong.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (sink) sink->OnWindowResized(e.data1, e.data2);
+        Platform_DeviceRepaint();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         if (sink) sink->OnWindowExposed();
+        Platform_DeviceRepaint();
         break;
     default:
         break;

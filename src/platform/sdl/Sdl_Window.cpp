@@ -24,8 +24,10 @@ bool Platform_VideoInit() {
     PlatformState& st = Platform_State();
     if (st.videoTried) return st.videoOk;
     st.videoTried = true;
-    // The game decides itself whether the screen saver may run.
+    // The game decides itself whether the screen saver may run (Platform_SetScreenSaverAllowed).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // Ctrl+C in a terminal must end the process as usual, not become a close click the game may ignore.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Platform_SetError(std::string("Cannot start the video system: ") + SDL_GetError());
         return false;
@@ -40,6 +42,14 @@ void Platform_VideoQuit() {
     Platform_WindowDestroy();
     if (st.videoOk) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     st.videoTried = st.videoOk = false;
+}
+
+void Platform_SetScreenSaverAllowed(bool allowed) {
+    if (!Platform_VideoInit()) return;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 bool Platform_IsHeadless() {
@@ -59,7 +69,7 @@ bool Platform_WindowCreate(int32_t w, int32_t h) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (st.sizeable) flags |= SDL_WINDOW_RESIZABLE;
     if (!st.border) flags |= SDL_WINDOW_BORDERLESS;
     if (st.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
