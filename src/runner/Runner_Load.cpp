@@ -173,10 +173,13 @@ int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from) {
 }
 
 LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir, const LoadProgressFn& progress) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return Fail(RunnerText::CannotRead);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return Fail(RunnerText::CannotRead);
+    std::streamoff size = f.tellg();
+    if (size < 0) return Fail(RunnerText::CannotRead);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return Fail(RunnerText::CannotRead);
     return Runner_LoadGame(std::move(bytes), tempDir, progress);
 }
 

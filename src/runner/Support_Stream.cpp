@@ -11,9 +11,6 @@ void (*CStream::CompressedBlockObserver)(const uint8_t*, size_t) = nullptr;
 
 namespace {
 
-std::array<uint32_t, 256> g_crcTable;
-bool g_crcReady = false;
-
 // The writer's own generator: only needs to look random, and to repeat for the same seed.
 uint32_t g_writerZ = 0x1234567u, g_writerW = 0x89abcdefu;
 uint32_t WriterRandom(uint32_t range) {
@@ -64,20 +61,23 @@ std::array<uint8_t, 256> SubstitutionTable(int32_t key) {
 } // namespace
 
 void CStream_InitFastCRC() {
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        g_crcTable[n] = c;
-    }
-    g_crcReady = true;
+    // zlib builds its tables once on first use; asking for them here keeps that out of timed work.
+    get_crc_table();
 }
 
 uint32_t CStream_CalcCRC(const void* buffer, int64_t size) {
-    if (!g_crcReady) CStream_InitFastCRC();
-    uint32_t crc = 0xFFFFFFFFu;
-    const uint8_t* p = static_cast<const uint8_t*>(buffer);
-    for (int64_t i = 0; i < size; ++i) crc = g_crcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    if (size <= 0) return 0xFFFFFFFFu;
+    // zlib computes the same reflected CRC, inverted at both ends; undoing its final inversion gives
+    // ours, at zlib's speed.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const Bytef* p = static_cast<const Bytef*>(buffer);
+    while (size > 0) {
+        uInt chunk = uInt(std::min<int64_t>(size, 1 << 30));
+        crc = crc32(crc, p, chunk);
+        p += chunk;
+        size -= chunk;
+    }
+    return ~uint32_t(crc);
 }
 
 uint32_t CStream_LocalRandom(uint32_t& z, uint32_t& w) {
@@ -142,7 +142,7 @@ std::unique_ptr<CStream> CStream::ReadStream() {
     return out;
 }
 
-std::unique_ptr<CStream> CStream::ReadStreamC() {
+std::unique_ptr<CStream> CStream::ReadStreamC(size_t expected) {
     int32_t n = ReadInteger();
     if (n < 0) throw EStreamError("negative block size");
     Need(size_t(n));
@@ -154,7 +154,9 @@ std::unique_ptr<CStream> CStream::ReadStreamC() {
     zs.avail_in = uInt(n);
     // Start from a guess of the usual ratio and grow; the cap keeps hostile data bounded.
     std::vector<uint8_t>& dst = out->m_data;
-    dst.resize(std::min<size_t>(MaxInflatedSize, std::max<size_t>(size_t(n) * 4, 256)));
+    // With the size known the content is inflated in one go; one spare byte shows a longer content.
+    size_t first = expected ? expected + 1 : std::max<size_t>(size_t(n) * 4, 256);
+    dst.resize(std::min<size_t>(MaxInflatedSize, first));
     int rc = Z_OK;
     while (true) {
         zs.next_out = dst.data() + zs.total_out;
@@ -198,7 +200,14 @@ std::unique_ptr<CStream> CStream::ReadStreamE() {
     std::vector<uint8_t>& d = out->m_data;
     d.assign(m_data.begin() + m_pos, m_data.begin() + m_pos + n);
     m_pos += size_t(n);
-    for (int64_t i = n - 1; i >= 1; --i) d[i] = uint8_t(u[d[i]] - d[i - 1] - i);
+    // Each byte is undone against its scrambled predecessor, so one forward pass keeping that
+    // predecessor does the same as walking backwards.
+    uint8_t prev = d[0];
+    for (int64_t i = 1; i < n; ++i) {
+        uint8_t cur = d[i];
+        d[i] = uint8_t(u[cur] - prev - i);
+        prev = cur;
+    }
     for (int64_t i = n - 1; i >= 0; --i) {
         int64_t j = i - t[i & 0xFF];
         if (j < 0) j = 0;

@@ -41,7 +41,8 @@ class CStream {
     double ReadReal();
     std::string ReadString();
     std::unique_ptr<CStream> ReadStream();
-    std::unique_ptr<CStream> ReadStreamC();
+    // expected: the content size when the caller knows it (only a hint for the buffer).
+    std::unique_ptr<CStream> ReadStreamC(size_t expected = 0);
     std::unique_ptr<CStream> ReadStreamE();
     // Null when the flag is false or the content is not a bitmap we can decode.
     std::unique_ptr<TBitmap32> ReadBitmap();
