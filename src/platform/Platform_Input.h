@@ -40,7 +40,8 @@ void Platform_PumpMessages();
 
 // Virtual-key code for an SDL key code (SDL_Keycode value), 0 when it has none.
 int32_t Platform_KeyFromSdl(int32_t sdlKey);
-// Whether the key (virtual-key code) is held right now on the real keyboard; false under a script.
+// Whether the key (virtual-key code; 1, 2, 4 the left, right, middle mouse buttons) is held right
+// now on the real keyboard and mouse, or, while a script plays, according to the script.
 bool Platform_KeyIsDown(int32_t key);
 
 // Key names used by the input script ("left", "a", "f1", "numpad0", ...); -1 when unknown.

@@ -374,6 +374,7 @@ void Platform_InputScriptSet(std::vector<InputScriptEvent> events) {
     st.script = std::move(events);
     st.scriptNext = 0;
     st.answers.clear();
+    std::fill(std::begin(st.scriptHeld), std::end(st.scriptHeld), false);
 }
 
 void Platform_InputScriptClear() {

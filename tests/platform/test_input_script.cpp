@@ -127,22 +127,30 @@ TEST(InputScript, DeliversEachFrameItsEventsInFileOrder) {
     EXPECT_EQ(again.answers, run.answers);
 }
 
-TEST(InputScript, LateFramesCatchUpAndFocusFollowsTheScript) {
+TEST(InputScript, LateFramesCatchUpAndTheScriptDecidesFocusAndHeldKeys) {
     std::vector<InputScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(Platform_InputScriptParse("frame 3\nfocus lost\nkey down enter\nframe 4\nfocus gained\n",
-                                          events, error));
+    ASSERT_TRUE(Platform_InputScriptParse(
+        "frame 3\nfocus lost\nkey down enter\nkey press a\nmouse down right\nframe 4\nfocus gained\n", events,
+        error));
     RecordingSink sink;
     Platform_SetInputSink(&sink);
     Platform_InputScriptSet(events);
     EXPECT_TRUE(Platform_WindowIsActive());
     Platform_BeginFrameInput(3);
     EXPECT_FALSE(Platform_WindowIsActive());
+    // Held as the script says, for the direct key checks.
+    EXPECT_TRUE(Platform_KeyIsDown(13));
+    EXPECT_FALSE(Platform_KeyIsDown(65));
+    EXPECT_TRUE(Platform_KeyIsDown(2));
+    EXPECT_FALSE(Platform_KeyIsDown(1));
     Platform_BeginFrameInput(10);
     EXPECT_TRUE(Platform_WindowIsActive());
-    EXPECT_EQ(sink.log, (std::vector<std::string>{"focus 0", "down 13", "char 13", "focus 1"}));
+    const std::vector<std::string> want = {"focus 0", "down 13", "char 13", "down 65",
+                                           "up 65",   "mdown 2", "focus 1"};
+    EXPECT_EQ(sink.log, want);
     Platform_BeginFrameInput(11); // nothing left; nothing repeats
-    EXPECT_EQ(sink.log.size(), 4u);
+    EXPECT_EQ(sink.log, want);
     StopVideo();
 }
 

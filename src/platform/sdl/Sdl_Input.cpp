@@ -148,9 +148,28 @@ int32_t Platform_KeyFromSdl(int32_t sdlKey) {
     return 0;
 }
 
+namespace {
+
+// Virtual-key codes of the mouse buttons 1 left, 2 right, 3 middle.
+int32_t ButtonKey(int32_t button) {
+    return button == 1 ? 1 : button == 2 ? 2 : button == 3 ? 4 : 0;
+}
+
+bool ScriptKeyIsDown(const PlatformState& st, int32_t key) {
+    if (st.scriptHeld[key]) return true;
+    // Shift, control and alt are held when either of their left or right keys is.
+    if (key >= 16 && key <= 18)
+        return st.scriptHeld[160 + 2 * (key - 16)] || st.scriptHeld[161 + 2 * (key - 16)];
+    return false;
+}
+
+} // namespace
+
 bool Platform_KeyIsDown(int32_t key) {
     PlatformState& st = Platform_State();
-    if (st.scripted || !st.videoOk || key <= 0 || key > 255) return false;
+    if (key <= 0 || key > 255) return false;
+    if (st.scripted) return ScriptKeyIsDown(st, key);
+    if (!st.videoOk) return false;
     uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     switch (key) {
     case 1:
@@ -251,9 +270,11 @@ void Platform_DeliverScripted(const InputScriptEvent& ev) {
     IPlatformInput* sink = st.sink;
     switch (ev.kind) {
     case InputScriptKind::KeyDown:
+        st.scriptHeld[ev.a & 0xFF] = true;
         DeliverKeyDown(sink, ev.a);
         break;
     case InputScriptKind::KeyUp:
+        st.scriptHeld[ev.a & 0xFF] = false;
         if (sink) sink->OnKeyUp(ev.a);
         break;
     case InputScriptKind::Text:
@@ -265,9 +286,11 @@ void Platform_DeliverScripted(const InputScriptEvent& ev) {
         if (sink) sink->OnMouseMove(ev.a, ev.b);
         break;
     case InputScriptKind::MouseDown:
+        st.scriptHeld[ButtonKey(ev.a)] = true;
         if (sink) sink->OnMouseDown(ev.a);
         break;
     case InputScriptKind::MouseUp:
+        st.scriptHeld[ButtonKey(ev.a)] = false;
         if (sink) sink->OnMouseUp(ev.a);
         break;
     case InputScriptKind::Wheel:

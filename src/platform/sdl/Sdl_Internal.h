@@ -32,6 +32,8 @@ struct PlatformState {
     std::vector<InputScriptEvent> script;
     size_t scriptNext = 0;
     std::deque<std::string> answers;
+    // Keys and mouse buttons (by virtual-key code) held according to the script.
+    bool scriptHeld[256] = {};
 
     // Set by the loading window so the pump can tell its events apart.
     uint32_t loadWindowId = 0;
