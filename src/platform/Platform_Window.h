@@ -64,6 +64,9 @@ bool Platform_WindowIsActive();
 void Platform_DesktopSize(int32_t& w, int32_t& h);
 int32_t Platform_DesktopColorDepth();
 int32_t Platform_DesktopFrequency();
+// Whether display 0 offers a mode of this size, frequency and colour depth (a value of 0 or less
+// matches anything). The desktop mode itself is never changed: games get full screen instead.
+bool Platform_DisplayHasMode(int32_t w, int32_t h, int32_t frequency, int32_t depth);
 
 // Mouse in client coordinates of the main window (last known position, also from scripted input),
 // and in screen coordinates.

@@ -194,6 +194,9 @@ TEST_F(PlatformPump, WindowStyleAndGeometryStick) {
     EXPECT_GT(dw, 0);
     EXPECT_GT(dh, 0);
     EXPECT_EQ(Platform_DesktopColorDepth(), 32);
+    EXPECT_TRUE(Platform_DisplayHasMode(dw, dh, 0, 32));
+    EXPECT_TRUE(Platform_DisplayHasMode(0, 0, 0, 0));
+    EXPECT_FALSE(Platform_DisplayHasMode(dw + 1, dh, 0, 0));
     EXPECT_TRUE(Platform_WindowIsActive()); // headless counts as active
 }
 

@@ -306,6 +306,23 @@ int32_t Platform_DesktopFrequency() {
     return mode.refresh_rate;
 }
 
+bool Platform_DisplayHasMode(int32_t w, int32_t h, int32_t frequency, int32_t depth) {
+    if (!Platform_VideoInit()) return false;
+    auto matches = [&](const SDL_DisplayMode& mode) {
+        int32_t bits = SDL_BYTESPERPIXEL(mode.format) * 8;
+        return (w <= 0 || mode.w == w) && (h <= 0 || mode.h == h) &&
+               (frequency <= 0 || mode.refresh_rate == frequency || mode.refresh_rate == 0) &&
+               (depth <= 0 || bits == depth);
+    };
+    SDL_DisplayMode mode{};
+    // Some drivers list no modes at all; the desktop's own always counts.
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && matches(mode)) return true;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && matches(mode)) return true;
+    return false;
+}
+
 void Platform_MouseGetWindowPosition(int32_t& x, int32_t& y) {
     x = Platform_State().mouseX;
     y = Platform_State().mouseY;
