@@ -13,7 +13,7 @@ bool TBitmap32_LoadFromStream(CStream& s, TBitmap32& bm) {
     int64_t pixels = int64_t(w) * int64_t(h);
     if (pixels > kMaxImagePixels) return false;
     if (pixels > 0) {
-        auto block = s.ReadStreamC();
+        auto block = s.ReadStreamC(size_t(pixels) * 4);
         if (block->Size() != size_t(pixels) * 4) return false;
         bm.s_w = w;
         bm.s_h = h;
