@@ -12,7 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -25,8 +25,11 @@ std::vector<std::vector<uint8_t>> g_blocks;
 
 void Record(const uint8_t* data, size_t size) { g_blocks.emplace_back(data, data + size); }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+// Processor time of this process (user and system): steadier than wall time on a shared machine.
+double Now() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
 // Pictures with smooth areas, edges and some noise, so they compress like game art does.
@@ -80,19 +83,19 @@ int main(int argc, char** argv) {
                 fs::file_size(game) / 1048576.0);
 
     double best_load = 1e9, best_inflate = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         g_blocks.clear();
         CStream::CompressedBlockObserver = Record;
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = Now();
         {
             CRunStateScope scope;
             LoadOutcome r = Runner_LoadGameFile(game.string(), "", nullptr);
-            auto t1 = std::chrono::steady_clock::now();
+            double t1 = Now();
             if (r.status != LoadStatus::Ok) {
                 std::printf("load failed: %s\n", r.message.c_str());
                 return 1;
             }
-            best_load = std::min(best_load, Seconds(t0, t1));
+            best_load = std::min(best_load, t1 - t0);
         }
         CStream::CompressedBlockObserver = nullptr;
         // The same blocks, inflated by zlib alone into buffers of their known size.
@@ -105,18 +108,18 @@ int main(int argc, char** argv) {
             sizes.push_back(s.ReadStreamC()->Size());
         }
         std::vector<uint8_t> out(*std::max_element(sizes.begin(), sizes.end()));
-        auto t2 = std::chrono::steady_clock::now();
+        double t2 = Now();
         for (size_t i = 0; i < g_blocks.size(); ++i) {
             uLongf len = uLongf(sizes[i]);
             uncompress(out.data(), &len, g_blocks[i].data(), uLong(g_blocks[i].size()));
         }
-        auto t3 = std::chrono::steady_clock::now();
-        best_inflate = std::min(best_inflate, Seconds(t2, t3));
+        double t3 = Now();
+        best_inflate = std::min(best_inflate, t3 - t2);
     }
     fs::remove(game);
-    std::printf("%-28s %10s\n", "measure", "seconds");
-    std::printf("%-28s %10.3f\n", "runner load (best of 3)", best_load);
-    std::printf("%-28s %10.3f\n", "zlib inflate (best of 3)", best_inflate);
+    std::printf("%-28s %10s\n", "measure", "cpu s");
+    std::printf("%-28s %10.3f\n", "runner load (best of 5)", best_load);
+    std::printf("%-28s %10.3f\n", "zlib inflate (best of 5)", best_inflate);
     std::printf("%-28s %10zu\n", "compressed blocks", g_blocks.size());
     std::printf("load: ratio_vs_inflate=%.2f\n", best_load / best_inflate);
     return 0;
