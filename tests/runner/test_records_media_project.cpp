@@ -281,6 +281,7 @@ TEST(MediaProject, ErrorsNameFileAndField) {
          "sprites/s.json",
          {{"subimages", 0}, {"masks", {{{"box", {0, 0, 0, 0}}}}}},
          "field \"masks\": expected 0 masks"},
+        {"sprites", "sprites/s.json", {{"subimages", 1}}, "0.png: missing"},
         {"sounds",
          "sounds/s.json",
          {{"file", "../../etc/passwd"}},

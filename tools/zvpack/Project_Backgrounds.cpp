@@ -20,7 +20,7 @@ void Project_LoadBackgrounds(const fs::path& dir, const json& game) {
         json j = fs::exists(file) ? Project_ReadJson(file) : json::object();
         ProjectObject o(j, file);
         auto back = std::make_unique<CBackground>();
-        back->i_bitmap = Media_LoadImage(dir / "backgrounds" / (slot.stem + ".png"), o, "size");
+        back->i_bitmap = Media_LoadImage(dir / "backgrounds" / (slot.stem + ".png"), o, "size", false);
         table.Add(std::move(back), slot.name);
     }
 }

@@ -56,7 +56,7 @@ void Project_LoadFonts(const fs::path& dir, const json& game) {
                 font->s_offset[code] = g[5];
             }
         }
-        TBitmap32 atlas = Media_LoadImage(dir / "fonts" / (slot.stem + ".png"), o, "atlassize");
+        TBitmap32 atlas = Media_LoadImage(dir / "fonts" / (slot.stem + ".png"), o, "atlassize", false);
         font->s_bw = atlas.s_w;
         font->s_bh = atlas.s_h;
         font->s_bytes.resize(atlas.s_data.size() / 4);

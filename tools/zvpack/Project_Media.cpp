@@ -20,7 +20,7 @@ json Media_SaveImage(const fs::path& png, const TBitmap32& bm) {
     return json::array({bm.s_w, bm.s_h});
 }
 
-TBitmap32 Media_LoadImage(const fs::path& png, const ProjectObject& o, const char* sizeKey) {
+TBitmap32 Media_LoadImage(const fs::path& png, const ProjectObject& o, const char* sizeKey, bool required) {
     if (fs::exists(png)) {
         std::string err;
         auto bm = TBitmap32_LoadPNG(png.string(), &err);
@@ -28,6 +28,7 @@ TBitmap32 Media_LoadImage(const fs::path& png, const ProjectObject& o, const cha
         return std::move(*bm);
     }
     TBitmap32 bm;
+    if (!o.Has(sizeKey) && required) Project_Fail(png, "", "missing");
     if (o.Has(sizeKey)) {
         auto size = Media_IntList(o, sizeKey, 2);
         if (size[0] < 0 || size[1] < 0) o.Fail(sizeKey, "a size cannot be negative");

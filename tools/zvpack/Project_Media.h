@@ -19,8 +19,9 @@ std::vector<ProjectSlot> Media_Slots(const fs::path& dir, const nlohmann::json& 
 // size for the JSON, else null.
 nlohmann::json Media_SaveImage(const fs::path& png, const TBitmap32& bm);
 // Reads the PNG when it exists; otherwise an image without pixels of the size in `sizeKey` (an array
-// [width, height], default [0, 0]) of `o`. A missing PNG for a size with pixels is an error.
-TBitmap32 Media_LoadImage(const fs::path& png, const ProjectObject& o, const char* sizeKey);
+// [width, height]) of `o`. A missing PNG is an error when the size has pixels, or when there is no
+// size and the image is required; an optional one is then 0 x 0.
+TBitmap32 Media_LoadImage(const fs::path& png, const ProjectObject& o, const char* sizeKey, bool required);
 
 // An array of exactly n integers (n < 0: any length).
 std::vector<int32_t> Media_IntList(const ProjectObject& o, const char* key, int n);

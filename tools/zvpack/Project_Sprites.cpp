@@ -20,7 +20,7 @@ std::string Index(size_t i) {
 
 TMask LoadMask(const fs::path& png, const ProjectObject& m) {
     // A grid without cells has no picture, only its size.
-    TBitmap32 bm = Media_LoadImage(png, m, "size");
+    TBitmap32 bm = Media_LoadImage(png, m, "size", true);
     TMask mask;
     mask.Resize(bm.s_w, bm.s_h);
     if (!bm.s_data.empty())
@@ -77,7 +77,7 @@ void Project_LoadSprites(const fs::path& dir, const json& game) {
         ProjectObject sizes(o.Has("empty") ? o.Raw("empty") : noSizes, file, "empty");
         for (int32_t i = 0; i < numb; ++i) {
             std::string key = Index(size_t(i));
-            spr->i_bitmap.push_back(Media_LoadImage(folder / (key + ".png"), sizes, key.c_str()));
+            spr->i_bitmap.push_back(Media_LoadImage(folder / (key + ".png"), sizes, key.c_str(), true));
         }
         spr->i_numb = numb;
         spr->i_tex.assign(size_t(numb), -1);
