@@ -198,16 +198,13 @@ std::unique_ptr<CStream> CStream::ReadStreamE() {
     if (n <= 0) return out;
     Need(size_t(n));
     std::vector<uint8_t>& d = out->m_data;
-    d.assign(m_data.begin() + m_pos, m_data.begin() + m_pos + n);
+    d.resize(size_t(n));
+    // Each byte is undone against its scrambled predecessor, so undoing while copying forward gives
+    // the same as walking backwards over a copy.
+    const uint8_t* src = m_data.data() + m_pos;
     m_pos += size_t(n);
-    // Each byte is undone against its scrambled predecessor, so one forward pass keeping that
-    // predecessor does the same as walking backwards.
-    uint8_t prev = d[0];
-    for (int64_t i = 1; i < n; ++i) {
-        uint8_t cur = d[i];
-        d[i] = uint8_t(u[cur] - prev - i);
-        prev = cur;
-    }
+    d[0] = src[0];
+    for (int64_t i = 1; i < n; ++i) d[i] = uint8_t(u[src[i]] - src[i - 1] - i);
     for (int64_t i = n - 1; i >= 0; --i) {
         int64_t j = i - t[i & 0xFF];
         if (j < 0) j = 0;
