@@ -146,6 +146,22 @@ TEST_F(PlatformPump, DeliversKeysTextMouseAndWindowEvents) {
     EXPECT_EQ(y, 23);
 }
 
+bool KeepKeyUps(const SDL_Event& e) {
+    return e.type == SDL_KEYUP;
+}
+
+TEST_F(PlatformPump, ToolWindowHooksSeeEventsFirst) {
+    Platform_AddEventHook(KeepKeyUps);
+    uint32_t id = Platform_State().windowId;
+    Key(SDL_KEYDOWN, SDLK_a, id);
+    Key(SDL_KEYUP, SDLK_a, id);
+    Platform_PumpMessages();
+    Platform_RemoveEventHook(KeepKeyUps);
+    Key(SDL_KEYUP, SDLK_b, id);
+    Platform_PumpMessages();
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "up 66"}));
+}
+
 TEST_F(PlatformPump, ScriptSilencesRealInputAndDecidesFocus) {
     Platform_InputScriptSet({});
     EXPECT_TRUE(Platform_WindowIsActive());

@@ -206,6 +206,16 @@ bool Platform_KeyIsDown(int32_t key) {
     return false;
 }
 
+void Platform_AddEventHook(bool (*hook)(const SDL_Event&)) {
+    Platform_RemoveEventHook(hook);
+    Platform_State().eventHooks.push_back(hook);
+}
+
+void Platform_RemoveEventHook(bool (*hook)(const SDL_Event&)) {
+    auto& hooks = Platform_State().eventHooks;
+    std::erase(hooks, hook);
+}
+
 void Platform_SetInputSink(IPlatformInput* sink) {
     Platform_State().sink = sink;
 }
@@ -215,6 +225,9 @@ void Platform_PumpMessages() {
     if (!st.videoOk) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        bool kept = false;
+        for (size_t i = 0; i < st.eventHooks.size() && !kept; ++i) kept = st.eventHooks[i](e);
+        if (kept) continue;
         IPlatformInput* sink = st.sink;
         // Real input is dropped while a script plays, so that the script alone decides a run.
         bool input = !st.scripted && sink;

@@ -9,6 +9,7 @@
 #include "platform/Platform_Input.h"
 
 struct SDL_Window;
+union SDL_Event;
 struct SDL_Cursor;
 typedef void* SDL_GLContext;
 
@@ -35,11 +36,16 @@ struct PlatformState {
     // Keys and mouse buttons (by virtual-key code) held according to the script.
     bool scriptHeld[256] = {};
 
+    // Other platform windows (tool windows) see every event first; a hook returning true keeps it.
+    std::vector<bool (*)(const SDL_Event&)> eventHooks;
+
     // Set by the loading window so the pump can tell its events apart.
     uint32_t loadWindowId = 0;
 };
 
 PlatformState& Platform_State();
+void Platform_AddEventHook(bool (*hook)(const SDL_Event&));
+void Platform_RemoveEventHook(bool (*hook)(const SDL_Event&));
 void Platform_SetError(const std::string& text);
 // Delivers one scripted event through the sink (shared by the script player).
 void Platform_DeliverScripted(const InputScriptEvent& event);
