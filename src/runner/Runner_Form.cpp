@@ -86,6 +86,16 @@ void RunnerForm_DetachInput() { Platform_SetInputSink(nullptr); }
 
 void RunnerForm_Message(const std::string& text) { Platform_ShowMessage(Platform_WindowGetCaption(), text); }
 
+bool RunnerForm_ErrorPresenter(const std::string& message, bool abort) {
+    // A plain box in place of the error window: a fatal error can only be acknowledged; any other
+    // may be ignored; closing the box, or no answer where no box can be shown, aborts.
+    if (abort) {
+        Platform_ShowMessage("Error Messages", message);
+        return false;
+    }
+    return Platform_AskButtons("Error Messages", message, {"Abort", "Ignore"}) == 1;
+}
+
 bool RunnerForm_InitGraphics() {
     const GameSettings& s = Run_Global().Settings;
     // Display modes are left alone: the window goes full screen on the desktop's own mode.

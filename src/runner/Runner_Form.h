@@ -18,3 +18,5 @@ void LoadForm_Hide();
 
 // Shows a plain message box (also on standard error).
 void RunnerForm_Message(const std::string& text);
+// Shows a run-time error until the error window exists; true when the player ignores it.
+bool RunnerForm_ErrorPresenter(const std::string& message, bool abort);

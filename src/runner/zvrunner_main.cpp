@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     if (rg.TempDirectory.empty()) Fatal(RunnerText::TempDir);
 
     Run_ReadModes();
+    Error_SetPresenter(RunnerForm_ErrorPresenter);
     int status = 1;
     const char* script = std::getenv("ZV_INPUT");
     std::string error;
