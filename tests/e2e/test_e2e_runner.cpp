@@ -116,3 +116,50 @@ TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
     Result bad = Shell(Pack("frobnicate"));
     EXPECT_EQ(bad.status, 2);
 }
+
+namespace {
+
+// A one-room project written on the fly, with the given settings object (JSON text).
+void WriteProject(const fs::path& dir, const std::string& settings, int speed = 30) {
+    fs::create_directories(dir / "rooms");
+    std::ofstream(dir / "game.json") << "{\"settings\": " << settings
+                                     << ", \"rooms\": [\"rm\"], \"room_order\": [\"rm\"]}";
+    std::ofstream(dir / "rooms/rm.json") << "{\"speed\": " << speed << ", \"color\": 255}";
+}
+
+size_t CountFiles(const fs::path& dir) {
+    if (!fs::exists(dir)) return 0;
+    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+} // namespace
+
+TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        const char* input;
+        size_t frames; // frames played before the game ended (200 when it did not end)
+    };
+    const Case cases[] = {
+        {"close acts as Esc", "{}", "frame 5\nclose\n", 5},
+        {"Esc ends the game", "{}", "frame 3\nkey press escape\n", 3},
+        {"Esc switched off", "{\"let_esc\": false}", "frame 3\nkey press escape\n", 200},
+        {"close without Esc", "{\"let_esc\": false}", "frame 3\nclose\n", 200},
+        {"close as its own event", "{\"close_as_esc\": false}", "frame 3\nclose\n", 200},
+    };
+    for (const Case& c : cases) {
+        fs::path project = dir / "p", game = dir / "g", cap = dir / "cap", input = dir / "input.txt";
+        fs::remove_all(project);
+        fs::remove_all(cap);
+        WriteProject(project, c.settings);
+        std::ofstream(input) << c.input;
+        ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0) << c.name;
+        Result r = Shell(Headless("ZV_MAX_FRAMES=200 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
+                         game.string());
+        EXPECT_EQ(r.status, 0) << c.name << r.output;
+        // Each played frame was presented and captured, except the one that asked to end.
+        size_t played = CountFiles(cap) + (c.frames < 200 ? 1 : 0);
+        EXPECT_EQ(played, c.frames) << c.name;
+    }
+}
