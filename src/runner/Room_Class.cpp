@@ -84,12 +84,6 @@ bool CRoom::LoadFromStream(CStream& s) {
         b.hspeed = s.ReadInteger();
         b.vspeed = s.ReadInteger();
         b.stretch = s.ReadBoolean();
-        if (b.stretch) {
-            // Backgrounds are read before rooms, so the resource's size is known here.
-            const CBackground* bg = Background_Table().Get(b.index);
-            if (bg && bg->Width() > 0) b.xscale = double(r_width) / bg->Width();
-            if (bg && bg->Height() > 0) b.yscale = double(r_height) / bg->Height();
-        }
         if (i < kRoomLayers) r_background[size_t(i)] = b;
     }
 
@@ -150,7 +144,18 @@ bool CRoom::LoadFromStream(CStream& s) {
         }
         r_tile.push_back(t);
     }
+    // Backgrounds are read before rooms, so their sizes are known here.
+    UpdateStretch();
     return true;
+}
+
+void CRoom::UpdateStretch() {
+    for (CBack& b : r_background) {
+        if (!b.stretch) continue;
+        const CBackground* bg = Background_Table().Get(b.index);
+        b.xscale = bg && bg->Width() > 0 ? double(r_width) / bg->Width() : 1;
+        b.yscale = bg && bg->Height() > 0 ? double(r_height) / bg->Height() : 1;
+    }
 }
 
 void CRoom::SaveToStream(CStream& s) const {

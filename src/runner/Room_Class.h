@@ -77,6 +77,9 @@ class CRoom {
     bool LoadFromStream(CStream& s);
     // Writes the record in r_version's layout.
     void SaveToStream(CStream& s) const;
+    // Gives each stretched layer the scales that fit its background to the room (1 on an axis whose
+    // background size is not positive); other layers keep theirs. Needs the backgrounds loaded.
+    void UpdateStretch();
 
     std::string r_caption;
     int32_t r_speed;

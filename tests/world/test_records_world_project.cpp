@@ -3,6 +3,8 @@
 // the file and field.
 #include "Project_Kinds.h"
 
+#include "graphics/Background_Class.h"
+
 #include "runner/Resource_Table.h"
 #include "runner/Room_Class.h"
 #include "runner/Room_Main.h"
@@ -266,7 +268,8 @@ TEST(WorldProject, HandWrittenProjectTakesDefaultsAndNames) {
         {"x": 10, "y": 20, "object": "obj_player"},
         {"x": 0.5, "y": 0, "object": 0, "id": 100050}],
         "tiles": [{"index": "bg", "w": 16, "h": 16}],
-        "views": [{}, {"visible": true, "index": "obj_player"}]})");
+        "views": [{}, {"visible": true, "index": "obj_player"}],
+        "backgrounds": [{"index": "bg", "stretch": true}]})");
     Write(dir.path / "rooms/r2.json", R"({"version": 541})");
     Write(dir.path / "paths/p.json", R"({"points": [[0, 0], [10, 0, 50]]})");
     Write(dir.path / "timelines/tl.json", R"({"moments": [{"step": 5, "code": "5.zvs"}]})");
@@ -274,6 +277,9 @@ TEST(WorldProject, HandWrittenProjectTakesDefaultsAndNames) {
     Write(dir.path / "triggers/trig.json", R"({"condition": "x > 3"})");
 
     CRunStateScope scope;
+    auto bg = std::make_unique<CBackground>(); // as the backgrounds, read first, would leave it
+    bg->i_bitmap.Resize(32, 16);
+    Background_Table().Add(std::move(bg), "bg");
     for (const Section& s : kSections)
         if (s.projectLoad) s.projectLoad(dir.path, game);
 
@@ -311,6 +317,8 @@ TEST(WorldProject, HandWrittenProjectTakesDefaultsAndNames) {
     EXPECT_EQ(r1->r_tile[0].index, 0);
     EXPECT_EQ(r1->r_tile[0].id, 10000001);
     EXPECT_EQ(r1->r_view[1].index, 1);
+    EXPECT_EQ(r1->r_background[0].xscale, 20);
+    EXPECT_EQ(r1->r_background[0].yscale, 30);
     EXPECT_EQ(Room_Table().Get(1)->r_version, kRoomVersion541);
     EXPECT_EQ(Room_Order(), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(Room_State().lastInstanceId, 100051);

@@ -142,6 +142,7 @@ void LoadRoom(const ProjectObject& o, CRoom& r, WorldRefs& refs) {
     r.r_code = o.Str("code", r.r_code);
     LoadEight(o, "backgrounds", r.r_background,
               [&refs](const ProjectObject& b) { return LoadBack(b, refs); });
+    r.UpdateStretch();
     r.r_enableviews = o.Bool("enableviews", r.r_enableviews);
     LoadEight(o, "views", r.r_view, [&refs](const ProjectObject& v) { return LoadView(v, refs); });
     for (const ProjectObject& i : o.Array("instances")) {
