@@ -4,17 +4,12 @@
 
 bool DataFile_ExportAtStart() { return true; }
 bool Extension_PrepareAll() { return true; }
-bool Constant_DefineAll() { return true; }
 bool Trigger_PrepareAll() { return true; }
-bool Script_CompileAll() { return true; }
 bool TimeLine_CompileAll() { return true; }
 bool Object_CompileAll() { return true; }
 bool Sound_PrepareAll() { return true; }
 
 void Event_RebuildLists() {}
-void Variable_NewGlobals() {}
-void Random_SeedGame(bool) {}
-bool Code_RunLibraryInit(const std::string&, std::string&) { return true; }
 bool Extension_InitAll() { return true; }
 bool Extension_FinalizeAll() { return true; }
 

@@ -1,0 +1,599 @@
+// The interpreter: walks the tree of a compiled unit. Statements return a completion code, expressions
+// write into a value; every error is recorded once with its text position and travels outwards as -1.
+#include "runner/Run_Error.h"
+#include "script/Code_Operator.h"
+#include "script/Script_State.h"
+#include "world/Instance_Class.h"
+
+#include <cmath>
+
+namespace {
+
+// Completion codes of statements.
+enum : int32_t { kDone = 0, kFailed = -1, kLeave = -2, kBreak = -3, kContinue = -4 };
+
+const char* const kStepBudget = "Step budget exhausted.";
+
+class CExec {
+  public:
+    CExec(CScriptState& st, const CCode& code, CInstance* self, CInstance* other)
+        : st(st), m_code(code), m_self(self), m_other(other) {}
+
+    bool Eval(const RToken& n, RValue& out);
+    int32_t Exec(const RToken& n, RValue& result);
+
+  private:
+    CScriptState& st;
+    const CCode& m_code;
+    CInstance* m_self;
+    CInstance* m_other;
+    CLocalScope m_locals;
+
+    bool Fail(const RToken& n, const std::string& message) {
+        Code_RecordError(m_code, n.position, message);
+        return false;
+    }
+    int32_t FailCode(const RToken& n, const std::string& message) {
+        Code_RecordError(m_code, n.position, message);
+        return kFailed;
+    }
+    RVarContext Ctx() { return RVarContext{m_self, m_other, &m_locals}; }
+
+    // Counts a loop pass or call against the budget of fuzzing runs.
+    bool Step(const RToken& n) {
+#ifdef ZV_FUZZ
+        if (st.stepBudget > 0 && ++st.steps > st.stepBudget) {
+            Fail(n, kStepBudget);
+            st.errorFatal = true;
+            return false;
+        }
+#endif
+        return true;
+    }
+
+    // The list that holds user variable id for a fixed owner, or null when another path must decide.
+    CVariableList* ListFor(int32_t owner, int32_t id, bool forWrite, bool& known) {
+        known = true;
+        switch (owner) {
+        case kOwnerUnqualified:
+            if (Variable_IsGlobalVar(id)) return &st.globals;
+            return m_self ? &m_self->i_vars : nullptr;
+        case kOwnerLocal:
+            if (!m_locals.list && forWrite) m_locals.list = new CVariableList();
+            return m_locals.list;
+        case kOwnerGlobal:
+            return &st.globals;
+        case kOwnerSelf:
+            return m_self ? &m_self->i_vars : nullptr;
+        default:
+            known = false;
+            return nullptr;
+        }
+    }
+
+    static RVariable* FindCached(CVariableList& list, int32_t id, const RToken& n) {
+        auto& vars = list.v_vars;
+        size_t slot = size_t(n.cacheSlot);
+        if (slot < vars.size() && vars[slot].ind == id) return &vars[slot];
+        for (size_t i = vars.size(); i-- > 0;)
+            if (vars[i].ind == id) {
+                n.cacheSlot = int32_t(i);
+                return &vars[i];
+            }
+        return nullptr;
+    }
+
+    // A read without any report; with TreatUninitAsZero the lists give 0 for what they lack.
+    bool ReadRaw(const RToken& n, int32_t owner, int32_t id, int32_t index, RValue& out) {
+        if (id >= kUserVarBase) {
+            bool known;
+            CVariableList* list = ListFor(owner, id, false, known);
+            if (known) {
+                if (list) {
+                    if (RVariable* v = FindCached(*list, id, n))
+                        if (const RValue* e = Variable_Element(*v, index)) {
+                            out = *e;
+                            return true;
+                        }
+                    if (st.treatUninitAsZero) {
+                        out.SetReal(0);
+                        return true;
+                    }
+                }
+                return false;
+            }
+        }
+        return Variable_Read(Ctx(), owner, id, index, out);
+    }
+
+    bool Read(const RToken& n, int32_t owner, int32_t id, int32_t index, RValue& out) {
+        return ReadRaw(n, owner, id, index, out) || ReadFailed(n, id, index, out);
+    }
+
+    bool ReadFailed(const RToken& n, int32_t id, int32_t index, RValue& out) {
+        if (st.treatUninitAsZero) {
+            out.SetReal(0);
+            return true;
+        }
+        return Fail(n, "Unknown variable " + Variable_Name(id) +
+                           (index != 0 ? " or array index out of bounds" : ""));
+    }
+
+    bool Write(const RToken& n, int32_t owner, int32_t id, int32_t index, const RValue& v) {
+        if (id >= kUserVarBase) {
+            bool known;
+            CVariableList* list = ListFor(owner, id, true, known);
+            if (known && list) {
+                RVariable* var = FindCached(*list, id, n);
+                if (!var) var = &list->FindOrAdd(id);
+                Variable_ElementForWrite(*var, index) = v;
+                return true;
+            }
+        }
+        if (Variable_Write(Ctx(), owner, id, index, v)) return true;
+        return Fail(n, "Cannot assign to the variable");
+    }
+
+    bool Index(const RToken& n, int32_t& out) {
+        RValue v;
+        if (!Eval(n, v)) return false;
+        if (v.IsString()) return Fail(n, "Wrong type of array index");
+        int64_t i = Value_Round(v.val);
+        if (i < 0) return Fail(n, "Negative array index");
+        if (i >= kArrayDim) return Fail(n, "Array index >= 32000");
+        out = int32_t(i);
+        return true;
+    }
+
+    // Owner, id and combined index of a variable reference.
+    bool Target(const RToken& n, int32_t& owner, int32_t& index) {
+        index = 0;
+        if (n.kind == kNodeSimpleVariable) {
+            owner = n.ind2;
+            return true;
+        }
+        const RToken& o = n.items[0];
+        if (o.kind == kNodeConstant && o.value.IsReal()) {
+            owner = Value_RoundInt(o.value.val);
+        } else {
+            RValue v;
+            if (!Eval(o, v)) return false;
+            if (v.IsString()) return Fail(o, "Wrong type of variable index");
+            owner = Value_RoundInt(v.val);
+        }
+        if (n.itemnumb() > 1) {
+            int32_t first;
+            if (!Index(n.items[1], first)) return false;
+            index = first;
+            if (n.itemnumb() > 2) {
+                int32_t second;
+                if (!Index(n.items[2], second)) return false;
+                index = first * kArrayDim + second;
+            }
+        }
+        return true;
+    }
+
+    bool Call(const RToken& n, RValue& out);
+    int32_t Assign(const RToken& n, RValue& result);
+    int32_t With(const RToken& n, RValue& result);
+    int32_t Switch(const RToken& n, RValue& result);
+    int32_t WithOne(CInstance* inst, const RToken& body, RValue& result) {
+        CInstance* oldSelf = m_self;
+        CInstance* oldOther = m_other;
+        m_other = m_self;
+        m_self = inst;
+        int32_t code = Exec(body, result);
+        m_self = oldSelf;
+        m_other = oldOther;
+        return code;
+    }
+    // The completion of a body run for several instances in turn: true to go on with the next one.
+    static bool NextInstance(int32_t& code) {
+        if (code == kDone || code == kContinue) return true;
+        if (code == kBreak) code = kDone;
+        return false;
+    }
+    bool Condition(const RToken& n, const char* message, bool& truth) {
+        RValue v;
+        if (!Eval(n, v)) return false;
+        if (v.IsString()) return Fail(n, message);
+        truth = v.val >= 0.5;
+        return true;
+    }
+};
+
+bool CExec::Eval(const RToken& n, RValue& out) {
+    switch (n.kind) {
+    case kNodeConstant:
+        out = n.value;
+        return true;
+    case kNodeSimpleVariable:
+        return Read(n, n.ind2, n.ind, 0, out);
+    case kNodeVariable: {
+        int32_t owner, index;
+        if (!Target(n, owner, index)) return false;
+        return Read(n, owner, n.ind, index, out);
+    }
+    case kNodeBinary: {
+        RValue l, r;
+        if (!Eval(n.items[0], l) || !Eval(n.items[1], r)) return false;
+        if (l.kind == 0 && r.kind == 0) {
+            // The common case of two reals, without the general operator's dispatch.
+            double a = l.val, b = r.val;
+            switch (n.ind) {
+            case kOpAdd:
+                out.SetReal(a + b);
+                return true;
+            case kOpSub:
+                out.SetReal(a - b);
+                return true;
+            case kOpMul:
+                out.SetReal(a * b);
+                return true;
+            case kOpLess:
+                out.SetReal(a - b < -1e-13 ? 1 : 0);
+                return true;
+            case kOpGreater:
+                out.SetReal(a - b > 1e-13 ? 1 : 0);
+                return true;
+            case kOpLessEqual:
+                out.SetReal(a - b <= 1e-13 ? 1 : 0);
+                return true;
+            case kOpGreaterEqual:
+                out.SetReal(a - b >= -1e-13 ? 1 : 0);
+                return true;
+            case kOpEqual:
+                out.SetReal(std::fabs(a - b) < 1e-13 ? 1 : 0);
+                return true;
+            default:
+                break;
+            }
+        }
+        if (const char* error = Op_Binary(n.ind, l, r, out)) return Fail(n, error);
+        return true;
+    }
+    case kNodeUnary: {
+        RValue v;
+        if (!Eval(n.items[0], v)) return false;
+        if (const char* error = Op_Unary(n.ind, v, out)) return Fail(n, error);
+        return true;
+    }
+    case kNodeCall:
+        return Call(n, out);
+    default:
+        return Fail(n, "(Sub-)expression expected.");
+    }
+}
+
+bool CExec::Call(const RToken& n, RValue& out) {
+    RValue args[kMaxArgs];
+    const int32_t argc = n.itemnumb();
+    for (int32_t i = 0; i < argc; ++i)
+        if (!Eval(n.items[i], args[i])) return false;
+    if (!Step(n)) return false;
+    const int32_t id = n.ind;
+    if (id < kScriptIdBase) {
+        out.SetReal(0);
+        st.functions[id].f_routine(m_self, m_other, argc, out, args);
+        // Only an error that must end everything (runaway recursion) passes through a built-in.
+        return !(st.errorFlag && st.errorFatal);
+    }
+    if (id < kExtensionIdBase) return Script_Call(id - kScriptIdBase, m_self, m_other, out, true, args, argc);
+    if (!st.extensions.call) return false;
+    return st.extensions.call(id - kExtensionIdBase, m_self, m_other, out, args, argc);
+}
+
+int32_t CExec::Assign(const RToken& n, RValue& result) {
+    const RToken& t = n.items[0];
+    int32_t owner, index;
+    if (!Target(t, owner, index)) return kFailed;
+    RValue value;
+    if (!Eval(n.items[1], value)) return kFailed;
+    if (n.ind == kTokAssign) {
+        result = std::move(value);
+    } else {
+        if (!ReadRaw(t, owner, t.ind, index, result)) {
+            if (st.treatUninitAsZero) {
+                result.SetReal(0);
+                return kDone;
+            }
+            return FailCode(t, "Unknown variable " + Variable_Name(t.ind) +
+                                   (index != 0 ? " or array index out of bounds" : ""));
+        }
+        int32_t op;
+        switch (n.ind) {
+        case kTokAddAssign:
+            op = kOpAdd;
+            break;
+        case kTokSubAssign:
+            op = kOpSub;
+            break;
+        case kTokMulAssign:
+            op = kOpMul;
+            break;
+        case kTokDivAssign:
+            op = kOpDiv;
+            break;
+        case kTokOrAssign:
+            op = kOpBitOr;
+            break;
+        case kTokAndAssign:
+            op = kOpBitAnd;
+            break;
+        default:
+            op = kOpBitXor;
+            break;
+        }
+        if (op == kOpAdd && result.kind == 0 && value.kind == 0) {
+            result.val += value.val;
+        } else if (const char* error = Op_Binary(op, result, value, result)) {
+            return FailCode(n, error);
+        }
+    }
+    return Write(t, owner, t.ind, index, result) ? kDone : kFailed;
+}
+
+int32_t CExec::With(const RToken& n, RValue& result) {
+    RValue v;
+    if (!Eval(n.items[0], v)) return kFailed;
+    if (v.IsString()) return FailCode(n.items[0], "Object id expected");
+    const int32_t target = Value_RoundInt(v.val);
+    const RToken& body = n.items[1];
+    auto single = [&](CInstance* inst) {
+        int32_t code = WithOne(inst, body, result);
+        return code == kContinue ? kDone : code;
+    };
+    switch (target) {
+    case kOwnerLocal:
+        return FailCode(n, "Cannot use local in with statement.");
+    case kOwnerGlobal:
+        return FailCode(n, "Cannot use global in with statement.");
+    case kOwnerNoone:
+        return kDone;
+    case kOwnerAll: {
+        const int32_t count = Instance_Count();
+        for (int32_t p = 0; p < count; ++p) {
+            CInstance* inst = Instance_At(p);
+            if (!inst || !inst->IsLive()) continue;
+            if (!Step(n)) return kFailed;
+            int32_t code = WithOne(inst, body, result);
+            if (!NextInstance(code)) return code;
+        }
+        return kDone;
+    }
+    case kOwnerOther:
+        return m_other ? single(m_other) : kDone;
+    case kOwnerSelf:
+    case kOwnerUnqualified:
+        return m_self ? single(m_self) : kDone;
+    default:
+        break;
+    }
+    if (target >= kUserVarBase) {
+        CInstance* inst = Instance_Find(target);
+        return inst && inst->IsLive() ? single(inst) : kDone;
+    }
+    if (target >= 0) {
+        std::vector<CInstance*> list;
+        Instance_OfObject(target, list);
+        for (CInstance* inst : list) {
+            if (!inst->IsLive()) continue;
+            if (!Step(n)) return kFailed;
+            int32_t code = WithOne(inst, body, result);
+            if (!NextInstance(code)) return code;
+        }
+    }
+    return kDone;
+}
+
+int32_t CExec::Switch(const RToken& n, RValue& result) {
+    RValue v, label;
+    if (!Eval(n.items[0], v)) return kFailed;
+    const int32_t count = n.itemnumb();
+    int32_t start = -1;
+    for (int32_t i = 1; i < count && start < 0; ++i) {
+        const RToken& c = n.items[i];
+        if (c.kind == kNodeDefault) {
+            start = i;
+        } else if (c.kind == kNodeCase) {
+            if (!Eval(c.items[0], label)) return kFailed;
+            if (Op_SameValue(v, label)) start = i;
+        }
+    }
+    if (start < 0) return kDone;
+    for (int32_t i = start + 1; i < count; ++i) {
+        const RToken& c = n.items[i];
+        if (c.kind == kNodeCase || c.kind == kNodeDefault) continue;
+        int32_t code = Exec(c, result);
+        if (code == kBreak) return kDone;
+        if (code != kDone) return code;
+    }
+    return kDone;
+}
+
+int32_t CExec::Exec(const RToken& n, RValue& result) {
+    switch (n.kind) {
+    case kNodeBlock:
+        for (const RToken& c : n.items)
+            if (int32_t code = Exec(c, result)) return code;
+        return kDone;
+    case kNodeAssign:
+        return Assign(n, result);
+    case kNodeCall:
+        return Call(n, result) ? kDone : kFailed;
+    case kNodeIf: {
+        bool truth;
+        if (!Condition(n.items[0], "Expression expected", truth)) return kFailed;
+        if (truth) return Exec(n.items[1], result);
+        return n.itemnumb() > 2 ? Exec(n.items[2], result) : kDone;
+    }
+    case kNodeWhile:
+        for (;;) {
+            bool truth;
+            if (!Condition(n.items[0], "Boolean expression expected", truth)) return kFailed;
+            if (!truth) return kDone;
+            if (!Step(n)) return kFailed;
+            int32_t code = Exec(n.items[1], result);
+            if (code == kBreak) return kDone;
+            if (code != kDone && code != kContinue) return code;
+        }
+    case kNodeDo:
+        for (;;) {
+            if (!Step(n)) return kFailed;
+            int32_t code = Exec(n.items[0], result);
+            if (code == kBreak) return kDone;
+            if (code != kDone && code != kContinue) return code;
+            bool truth;
+            if (!Condition(n.items[1], "Boolean expression expected", truth)) return kFailed;
+            if (truth) return kDone;
+        }
+    case kNodeFor: {
+        RValue scratch;
+        int32_t code = Exec(n.items[0], scratch);
+        while (code == kDone) {
+            bool truth;
+            if (!Condition(n.items[1], "Expression expected", truth)) return kFailed;
+            if (!truth) return kDone;
+            if (!Step(n)) return kFailed;
+            code = Exec(n.items[3], result);
+            if (code == kBreak) return kDone;
+            if (code != kDone && code != kContinue) return code;
+            code = Exec(n.items[2], scratch);
+        }
+        return code;
+    }
+    case kNodeRepeat: {
+        RValue v;
+        if (!Eval(n.items[0], v)) return kFailed;
+        if (v.IsString()) return FailCode(n.items[0], "Repeat count must be a number");
+        for (int64_t i = 0, count = Value_Round(v.val); i < count; ++i) {
+            if (!Step(n)) return kFailed;
+            int32_t code = Exec(n.items[1], result);
+            if (code == kBreak) return kDone;
+            if (code != kDone && code != kContinue) return code;
+        }
+        return kDone;
+    }
+    case kNodeExit:
+        return kLeave;
+    case kNodeReturn:
+        return Eval(n.items[0], result) ? kLeave : kFailed;
+    case kNodeBreak:
+        return kBreak;
+    case kNodeContinue:
+        return kContinue;
+    case kNodeVar:
+        return kDone;
+    case kNodeGlobalVar:
+        for (const RToken& v : n.items) Variable_DeclareGlobal(v.ind);
+        return kDone;
+    case kNodeWith:
+        return With(n, result);
+    case kNodeSwitch:
+        return Switch(n, result);
+    case kNodeCase:
+        return FailCode(n, "Case statement only allowed inside switch statement.");
+    case kNodeDefault:
+        return FailCode(n, "Default statement only allowed inside switch statement.");
+    default:
+        return FailCode(n, "Statement expected.");
+    }
+}
+
+// Keeps the depth of nested executions and where the outermost one began on the stack.
+struct CExecDepth {
+    CScriptState& st;
+    explicit CExecDepth(CScriptState& s, const char* here) : st(s) {
+        if (st.execDepth++ == 0) st.stackBase = here;
+    }
+    ~CExecDepth() { --st.execDepth; }
+};
+
+} // namespace
+
+bool CCode::Execute(CInstance* self, CInstance* other, RValue& result) const {
+    CScriptState& st = ScriptState();
+    Code_ClearError();
+    if (!i_compiled) {
+        Code_RecordErrorText("Internal Error: Executing non-compiled code.");
+        return false;
+    }
+    if (!self || !other) {
+        Code_RecordErrorText("Internal Error: Executing code for nil instance.");
+        return false;
+    }
+    char here;
+    CExecDepth depth(st, &here);
+    switch (i_kind) {
+    case 3:
+        result = i_value;
+        return true;
+    case 2: {
+        CExec exec(st, *this, self, other);
+        return exec.Eval(i_token, result);
+    }
+    default:
+        if (i_token.kind == kNodeEmptyProgram) return true;
+        if (i_token.kind != kNodeBlock) {
+            Code_RecordError(*this, i_token.position, "This is not a program.");
+            return false;
+        }
+        CExec exec(st, *this, self, other);
+        return exec.Exec(i_token, result) != kFailed;
+    }
+}
+
+bool CCode::ExecuteAndReport(CInstance* self, CInstance* other, RValue& result) const {
+    if (Execute(self, other, result)) return true;
+    auto& st = ScriptState();
+    std::string message = st.errorText;
+    bool fatal = st.errorFatal;
+    Code_ClearError();
+    ShowErrorInContext(message, fatal);
+    return false;
+}
+
+bool CCode::ExecuteOrError(CInstance* self, CInstance* other, RValue& result) const {
+    if (Execute(self, other, result)) return true;
+    result.SetString("ERROR");
+    return false;
+}
+
+bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
+                 RValue* args, int32_t argc) {
+    CScriptState& st = ScriptState();
+    CScript* script = st.scripts.Get(index);
+    if (!script || !script->s_code) return false;
+    char here;
+    CExecDepth depth(st, &here);
+    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse)) {
+        Code_RecordErrorText("Script calls are nested too deeply in script \"" + st.scripts.names[index] +
+                             "\".");
+        st.errorFatal = true;
+        return false;
+    }
+    for (int32_t i = argc; i < kMaxArgs; ++i) args[i].SetReal(0);
+    CArgFrame frame(args);
+    frame.SetCall(argc, &st.scripts.names[index]);
+    ++st.callDepth;
+    result.SetReal(0);
+    const CCode& code = *script->s_code;
+    bool ok = code.ExecuteOrError(self, other, result);
+    --st.callDepth;
+    if (!ok && !st.errorFatal) Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
+    if (ok && checkCount && st.strictArguments) {
+        int32_t required = code.i_Args;
+        bool bad = code.i_ArgArray ? argc < required : argc != required;
+        if (bad) {
+            st.errorFlag = true;
+            st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
+                           "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
+                           std::to_string(required) + " arguments, " + std::to_string(argc) +
+                           " have been supplied.";
+            result.SetString("ERROR");
+            ok = false;
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,163 @@
+// The registry of built-in functions, the id space shared with scripts and extension functions, the
+// argument slots, and the start-up of the script subsystem's tables.
+#include "runner/Run_Global.h"
+#include "script/Script_State.h"
+
+#include <algorithm>
+
+// Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
+// its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
+// multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
+#define ZV_FUNCTION_FAMILIES(X)                                                                              \
+    X(MathNumbers)                                                                                           \
+    X(MathStrings)                                                                                           \
+    X(MathGeometry)                                                                                          \
+    X(ScriptMisc)                                                                                            \
+    X(ScriptResources)
+
+#define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
+ZV_FUNCTION_FAMILIES(ZV_DECLARE)
+#undef ZV_DECLARE
+
+void Constant_RegisterBuiltins();
+
+static void Function_Register(CScriptState& st, const char* name, FunctionRoutine fn, int32_t argc) {
+    if (st.functions.size() == st.functions.capacity()) st.functions.reserve(st.functions.size() + 10);
+    st.functions.push_back(RFunction{std::string(name).substr(0, 64), fn, argc});
+    // The first registration of a name is the one code reaches.
+    st.functionIndex.emplace(st.functions.back().f_name, int32_t(st.functions.size()) - 1);
+}
+
+void CScriptState::Init() {
+    ready = true;
+    globalFlags.assign(10000, false);
+    Variable_RegisterAllBuiltins();
+#define ZV_REGISTER(Name)                                                                                    \
+    for (size_t i = 0; i < g_Functions_##Name.count; ++i)                                                    \
+        Function_Register(*this, g_Functions_##Name.entries[i].name, g_Functions_##Name.entries[i].fn,       \
+                          g_Functions_##Name.entries[i].argc);
+    ZV_FUNCTION_FAMILIES(ZV_REGISTER)
+#undef ZV_REGISTER
+    Constant_RegisterBuiltins();
+}
+
+void CScriptState::RebuildScriptIndex() {
+    scriptIndex.clear();
+    for (int32_t i = 0; i < scripts.Count(); ++i)
+        if (scripts.items[i]) scriptIndex.emplace(scripts.names[i], i);
+}
+
+void Function_SetExtensionHooks(const RExtensionHooks& hooks) {
+    ScriptState().extensions = hooks;
+}
+void Code_SetResourceLookup(bool (*lookup)(std::string_view, double&)) {
+    ScriptState().resourceLookup = lookup;
+}
+
+int32_t Function_Count() {
+    return int32_t(ScriptState().functions.size());
+}
+
+const std::string& Function_Name(int32_t id) {
+    static const std::string unknown = "<unknown function>";
+    auto& st = ScriptState();
+    if (id >= 0 && id < int32_t(st.functions.size())) return st.functions[id].f_name;
+    if (id >= kScriptIdBase && id < kExtensionIdBase && st.scripts.Exists(id - kScriptIdBase))
+        return st.scripts.names[id - kScriptIdBase];
+    return unknown;
+}
+
+int32_t Function_Find(std::string_view name) {
+    auto& st = ScriptState();
+    std::string key(name);
+    auto s = st.scriptIndex.find(key);
+    if (s != st.scriptIndex.end()) return kScriptIdBase + s->second;
+    if (st.extensions.find) {
+        int32_t e = st.extensions.find(name);
+        if (e >= 0) return kExtensionIdBase + e;
+    }
+    auto f = st.functionIndex.find(key);
+    return f != st.functionIndex.end() ? f->second : -1;
+}
+
+int32_t Function_ArgCount(int32_t id) {
+    auto& st = ScriptState();
+    if (id >= 0 && id < int32_t(st.functions.size())) return st.functions[id].f_argnumb;
+    if (id >= kExtensionIdBase && st.extensions.argCount)
+        return st.extensions.argCount(id - kExtensionIdBase);
+    return -1;
+}
+
+bool Function_Call(int32_t id, CInstance* self, CInstance* other, RValue& result, RValue* args,
+                   int32_t argc) {
+    auto& st = ScriptState();
+    RValue slots[kMaxArgs];
+    argc = std::clamp(argc, 0, kMaxArgs);
+    for (int32_t i = 0; i < argc; ++i) slots[i] = args[i];
+    result.SetReal(0);
+    if (id >= 0 && id < int32_t(st.functions.size())) {
+        st.functions[id].f_routine(self, other, argc, result, slots);
+        return true;
+    }
+    if (id >= kScriptIdBase && id < kExtensionIdBase)
+        return Script_Call(id - kScriptIdBase, self, other, result, true, slots, argc);
+    if (id >= kExtensionIdBase && st.extensions.call)
+        return st.extensions.call(id - kExtensionIdBase, self, other, result, slots, argc);
+    return false;
+}
+
+RValue* Function_ArgSlots() {
+    return ScriptState().argSlots;
+}
+int32_t Function_ArgCountCurrent() {
+    return ScriptState().argCount;
+}
+const std::string& Function_CurrentScriptName() {
+    static const std::string none;
+    auto& st = ScriptState();
+    return st.scriptName ? *st.scriptName : none;
+}
+
+CArgFrame::CArgFrame(RValue* slots) {
+    auto& st = ScriptState();
+    m_prevSlots = st.argSlots;
+    m_prevCount = st.argCount;
+    m_prevName = st.scriptName;
+    st.argSlots = slots;
+}
+
+CArgFrame::~CArgFrame() {
+    auto& st = ScriptState();
+    st.argSlots = m_prevSlots;
+    st.argCount = m_prevCount;
+    st.scriptName = m_prevName;
+}
+
+void CArgFrame::SetCall(int32_t count, const std::string* scriptName) {
+    auto& st = ScriptState();
+    st.argCount = count;
+    st.scriptName = scriptName;
+}
+
+void Script_FollowSettings() {
+    auto& st = ScriptState();
+    const GameSettings& gs = Run_Global().Settings;
+    st.treatUninitAsZero = gs.TreatUninitAsZero;
+    st.strictArguments = gs.StrictArguments;
+}
+
+void Function_SetStrictArguments(bool on) {
+    ScriptState().strictArguments = on;
+}
+bool Function_StrictArguments() {
+    return ScriptState().strictArguments;
+}
+void Function_SetArgumentRelative(bool on) {
+    ScriptState().argumentRelative = on;
+}
+
+void Code_SetStepBudget(int64_t steps) {
+    auto& st = ScriptState();
+    st.stepBudget = steps;
+    st.steps = 0;
+}

@@ -1,0 +1,109 @@
+// The function registry: built-in functions in families, scripts and extension functions in one id
+// space, the sixteen argument slots of script calls, and the constant table.
+#pragma once
+
+#include "script/Variable_Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CInstance;
+
+constexpr int32_t kScriptIdBase = 100000;
+constexpr int32_t kExtensionIdBase = 500000;
+constexpr int32_t kMaxArgs = 16;
+
+// Every built-in routine: (self, other, argument count, result, arguments). The result starts as real 0.
+using FunctionRoutine = void (*)(CInstance* self, CInstance* other, int32_t argc, RValue& result,
+                                 RValue* args);
+
+struct RFunctionEntry {
+    const char* name;
+    int32_t argc; // -1 accepts 0 .. 16
+    FunctionRoutine fn;
+};
+
+// One family's table, registered as a whole in its fixed place among the families.
+struct RFunctionFamily {
+    const RFunctionEntry* entries;
+    size_t count;
+};
+
+// Defines a family from a static table: ZV_FUNCTION_FAMILY(Math, kMathFunctions).
+#define ZV_FUNCTION_FAMILY(Name, table)                                                                      \
+    extern const RFunctionFamily g_Functions_##Name;                                                         \
+    const RFunctionFamily g_Functions_##Name = {table, sizeof(table) / sizeof(table[0])}
+
+// Hooks of the extension packages: they fill the ids from 500000.
+struct RExtensionHooks {
+    int32_t (*find)(std::string_view name) = nullptr; // extension index or -1
+    int32_t (*argCount)(int32_t index) = nullptr;     // -1 any
+    bool (*call)(int32_t index, CInstance* self, CInstance* other, RValue& result, RValue* args,
+                 int32_t argc) = nullptr; // false after recording an error
+};
+void Function_SetExtensionHooks(const RExtensionHooks& hooks);
+
+// Resource names as constants (objects, sprites, sounds, ... in the compiler's order). The world and
+// the resource owners install one lookup; without it only script names are known.
+void Code_SetResourceLookup(bool (*lookup)(std::string_view name, double& index));
+
+int32_t Function_Count();
+const std::string& Function_Name(int32_t id);
+// Scripts first, then extension functions, then built-ins; -1 when unknown.
+int32_t Function_Find(std::string_view name);
+// Fixed count of a built-in or extension function; -1 for any count (scripts).
+int32_t Function_ArgCount(int32_t id);
+// Calls by id; false when a script or extension function failed (its error is recorded).
+bool Function_Call(int32_t id, CInstance* self, CInstance* other, RValue& result, RValue* args, int32_t argc);
+
+// Calls script index with its own argument slots. Fails silently for a missing script.
+bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
+                 RValue* args, int32_t argc);
+
+// The argument slots of the running call.
+RValue* Function_ArgSlots();
+int32_t Function_ArgCountCurrent();
+const std::string& Function_CurrentScriptName();
+// Swaps in a fresh frame of slots for the lifetime of the guard; the count and name are kept unless set.
+class CArgFrame {
+  public:
+    CArgFrame(RValue* slots);
+    ~CArgFrame();
+    void SetCall(int32_t count, const std::string* scriptName);
+
+  private:
+    RValue* m_prevSlots;
+    int32_t m_prevCount;
+    const std::string* m_prevName;
+};
+
+// Constants: built-in ones at start, then the game's own.
+bool Constant_Find(std::string_view name, RValue& out);
+void Constant_Add(std::string_view name, const RValue& value);
+int32_t Constant_Count();
+// The game's constants as loaded, in order.
+void Constant_SetUser(const std::vector<std::pair<std::string, std::string>>& nameValues);
+const std::vector<std::pair<std::string, std::string>>& Constant_User();
+// Defines the game's constants in order; false with the message the loader shows in its message box.
+bool Constant_DefineUser(std::string& message);
+
+// Takes TreatUninitAsZero and StrictArguments from the game settings (start-up and game start).
+void Script_FollowSettings();
+// The game setting that makes script calls check their argument counts.
+void Function_SetStrictArguments(bool on);
+bool Function_StrictArguments();
+// Set while an action with its relative flag runs.
+void Function_SetArgumentRelative(bool on);
+
+// Limits that turn runaway code into an orderly error.
+constexpr int32_t kMaxCallDepth = 2000;
+constexpr int32_t kMaxParseDepth = 200;
+constexpr int32_t kMaxTreeDepth = 1000;
+// Stack a chain of calls may use before it ends with an error instead of overflowing.
+constexpr size_t kMaxStackUse = size_t(3) << 20;
+// Fuzzing only: ends a run after this many loop passes and calls (0 = no budget).
+void Code_SetStepBudget(int64_t steps);

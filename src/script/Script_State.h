@@ -1,0 +1,88 @@
+// The state of the script subsystem for one running game, in one record of the run state.
+#pragma once
+
+#include "runner/Resource_Table.h"
+#include "runner/Run_State.h"
+#include "script/Code_Class.h"
+#include "script/Code_Function.h"
+#include "script/Variable_BuiltIn.h"
+#include "script/Variable_Class.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct CScript {
+    std::string s_text;
+    std::unique_ptr<CCode> s_code;
+};
+
+struct RFunction {
+    std::string f_name;
+    FunctionRoutine f_routine;
+    int32_t f_argnumb;
+};
+
+struct CScriptState {
+    // Fills the built-in variables, functions and constants; the tables exist before any code compiles.
+    void Init();
+    bool ready = false;
+
+    // Variable names.
+    std::vector<RBuiltinVariable> builtins;
+    std::unordered_map<std::string, int32_t> builtinIndex;
+    std::vector<std::string> userNames;
+    std::unordered_map<std::string, int32_t> userIndex;
+
+    // Globals.
+    CVariableList globals;
+    std::vector<bool> globalFlags;
+    bool treatUninitAsZero = false;
+    bool strictArguments = false;
+
+    // Functions and constants.
+    std::vector<RFunction> functions;
+    std::unordered_map<std::string, int32_t> functionIndex;
+    std::vector<std::string> constNames;
+    std::vector<RValue> constValues;
+    std::unordered_map<std::string, int32_t> constIndex; // last entry of each name
+    std::vector<std::pair<std::string, std::string>> userConstants;
+    RExtensionHooks extensions;
+    bool (*resourceLookup)(std::string_view, double&) = nullptr;
+
+    // Scripts.
+    CResourceTable<CScript> scripts;
+    std::unordered_map<std::string, int32_t> scriptIndex; // first existing script of each name
+
+    // Argument slots of the running call.
+    RValue topSlots[kMaxArgs];
+    RValue* argSlots = topSlots;
+    int32_t argCount = 0;
+    const std::string* scriptName = nullptr;
+    bool argumentRelative = false;
+
+    // Errors of compilation and execution.
+    bool errorFlag = false;
+    std::string errorText;
+    bool errorFatal = false; // runaway recursion: the caller reports it as fatal
+
+    // Bookkeeping while a unit compiles.
+    int32_t compileArgs = 0;
+    bool compileArgArray = false;
+    bool compiling = false;
+
+    int32_t callDepth = 0;
+    int32_t execDepth = 0;
+    const char* stackBase = nullptr; // where the outermost execution began
+    int64_t stepBudget = 0;
+    int64_t steps = 0;
+
+    void RebuildScriptIndex();
+};
+
+inline CScriptState& ScriptState() {
+    CScriptState& st = g_Run->Get<CScriptState>();
+    if (!st.ready) st.Init();
+    return st;
+}

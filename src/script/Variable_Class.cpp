@@ -1,0 +1,328 @@
+#include "script/Variable_Class.h"
+
+#include "runner/Run_Hooks.h"
+#include "runner/Support_Stream.h"
+#include "script/Script_State.h"
+#include "world/Instance_Class.h"
+
+#include <cfenv>
+#include <cmath>
+#include <new>
+
+RStringRep* RStringRep::Make(std::string_view s) {
+    auto* rep = static_cast<RStringRep*>(::operator new(sizeof(RStringRep) + s.size()));
+    rep->refs = 1;
+    rep->length = uint32_t(s.size());
+    std::memcpy(rep->chars, s.data(), s.size());
+    rep->chars[s.size()] = 0;
+    return rep;
+}
+
+int64_t Value_Round(double v) {
+    // nearbyint follows the default rounding mode: to nearest, halves to even.
+    double r = std::nearbyint(v);
+    if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) return r > 0 ? INT64_MAX : INT64_MIN;
+    return int64_t(r);
+}
+
+// --- CVariableList ------------------------------------------------------------------------------------
+
+RVariable* CVariableList::Find(int32_t id) {
+    for (size_t i = v_vars.size(); i-- > 0;)
+        if (v_vars[i].ind == id) return &v_vars[i];
+    return nullptr;
+}
+
+RVariable& CVariableList::FindOrAdd(int32_t id) {
+    if (RVariable* v = Find(id)) return *v;
+    v_vars.emplace_back();
+    v_vars.back().ind = id;
+    return v_vars.back();
+}
+
+const RValue* Variable_Element(const RVariable& var, int32_t index) {
+    if (index == 0) return &var.simplevalue;
+    if (index < 0) return nullptr;
+    size_t row = size_t(index / kArrayDim), col = size_t(index % kArrayDim);
+    if (row >= var.value.size() || col >= var.value[row].size()) return nullptr;
+    if (row == 0 && col == 0) return &var.simplevalue;
+    return &var.value[row][col];
+}
+
+RValue& Variable_ElementForWrite(RVariable& var, int32_t index) {
+    if (index <= 0) return var.simplevalue; // negative indices never reach storage
+    size_t row = size_t(index / kArrayDim), col = size_t(index % kArrayDim);
+    if (var.value.size() < row + 1) var.value.resize(row + 1);
+    auto& r = var.value[row];
+    if (r.size() < col + 1) r.resize(col + 1);
+    if (row == 0 && col == 0) return var.simplevalue;
+    return r[col];
+}
+
+void CVariableList::SetVar(int32_t id, int32_t index, const RValue& v) {
+    Variable_ElementForWrite(FindOrAdd(id), index) = v;
+}
+
+bool CVariableList::GetVar(int32_t id, int32_t index, RValue& out) const {
+    if (const RVariable* var = Find(id))
+        if (const RValue* e = Variable_Element(*var, index)) {
+            out = *e;
+            return true;
+        }
+    if (Variable_TreatUninitAsZero()) {
+        out.SetReal(0);
+        return true;
+    }
+    return false;
+}
+
+void CVariableList::Init(int32_t id) {
+    FindOrAdd(id);
+}
+
+static void SaveValue(CStream& s, const RValue& v) {
+    s.WriteInteger(v.kind);
+    s.WriteReal(v.val);
+    s.WriteString(v.Str());
+}
+
+static RValue LoadValue(CStream& s) {
+    RValue v;
+    int32_t kind = s.ReadInteger();
+    double val = s.ReadReal();
+    std::string str = s.ReadString();
+    if (kind == 1) v.SetString(str);
+    v.kind = kind == 1 ? 1 : 0;
+    v.val = val;
+    return v;
+}
+
+void CVariableList::SaveToStream(CStream& s) const {
+    s.WriteInteger(440);
+    s.WriteInteger(v_numb());
+    for (const RVariable& var : v_vars) {
+        s.WriteInteger(var.ind);
+        SaveValue(s, var.simplevalue);
+        s.WriteInteger(int32_t(var.value.size()));
+        for (const auto& row : var.value) {
+            s.WriteInteger(int32_t(row.size()));
+            for (const RValue& e : row) SaveValue(s, e);
+        }
+    }
+}
+
+void CVariableList::LoadFromStream(CStream& s) {
+    Clear();
+    if (s.ReadInteger() != 440) return;
+    int32_t n = s.ReadInteger();
+    for (int32_t i = 0; i < n; ++i) {
+        RVariable var;
+        var.ind = s.ReadInteger();
+        var.simplevalue = LoadValue(s);
+        int32_t rows = s.ReadInteger();
+        // Every element takes at least 16 bytes in the stream: counts beyond what remains are lies.
+        if (rows < 0 || size_t(rows) > s.Remaining() / 4) throw EStreamError("Bad variable list");
+        var.value.resize(size_t(rows));
+        for (auto& row : var.value) {
+            int32_t len = s.ReadInteger();
+            if (len < 0 || len > kArrayDim || size_t(len) > s.Remaining() / 16)
+                throw EStreamError("Bad variable list");
+            row.resize(size_t(len));
+            for (RValue& e : row) e = LoadValue(s);
+        }
+        v_vars.push_back(std::move(var));
+    }
+}
+
+// --- names --------------------------------------------------------------------------------------------
+
+int32_t Variable_Lookup(std::string_view name) {
+    auto& st = ScriptState();
+    std::string key(name);
+    auto b = st.builtinIndex.find(key);
+    if (b != st.builtinIndex.end()) return b->second;
+    auto u = st.userIndex.find(key);
+    return u != st.userIndex.end() ? kUserVarBase + u->second : -1;
+}
+
+int32_t Variable_Find(std::string_view name) {
+    auto& st = ScriptState();
+    int32_t id = Variable_Lookup(name);
+    if (id >= 0) return id;
+    if (st.userNames.size() == st.userNames.capacity()) st.userNames.reserve(st.userNames.size() + 5);
+    st.userNames.emplace_back(name);
+    int32_t pos = int32_t(st.userNames.size()) - 1;
+    st.userIndex.emplace(std::string(name), pos);
+    return kUserVarBase + pos;
+}
+
+std::string Variable_Name(int32_t id) {
+    auto& st = ScriptState();
+    if (id < kUserVarBase) {
+        if (id >= 0 && id < int32_t(st.builtins.size())) return st.builtins[id].name;
+        return "<unknown built-in variable>";
+    }
+    size_t pos = size_t(id - kUserVarBase);
+    return pos < st.userNames.size() ? st.userNames[pos] : "<unknown variable>";
+}
+
+// --- globals ------------------------------------------------------------------------------------------
+
+CVariableList& Variable_Globals() {
+    return ScriptState().globals;
+}
+
+bool Variable_IsGlobalVar(int32_t id) {
+    auto& flags = ScriptState().globalFlags;
+    size_t pos = size_t(id - kUserVarBase);
+    return id >= kUserVarBase && pos < flags.size() && flags[pos];
+}
+
+void Variable_DeclareGlobal(int32_t id) {
+    if (id < kUserVarBase) return;
+    auto& st = ScriptState();
+    size_t pos = size_t(id - kUserVarBase);
+    if (pos >= st.globalFlags.size()) st.globalFlags.resize(pos + 1000, false);
+    st.globalFlags[pos] = true;
+    st.globals.Init(id);
+}
+
+void Variable_ResetGlobals() {
+    auto& st = ScriptState();
+    st.globals.Clear();
+    st.globalFlags.assign(10000, false);
+}
+
+void Variable_NewGlobals() {
+    Script_FollowSettings();
+    Variable_ResetGlobals();
+}
+
+void Variable_SaveGlobals(CStream& s) {
+    auto& st = ScriptState();
+    s.WriteInteger(700);
+    st.globals.SaveToStream(s);
+    s.WriteInteger(int32_t(st.globalFlags.size()));
+    for (bool f : st.globalFlags) s.WriteBoolean(f);
+}
+
+void Variable_LoadGlobals(CStream& s) {
+    auto& st = ScriptState();
+    if (s.ReadInteger() != 700) return;
+    st.globals.LoadFromStream(s);
+    int32_t n = s.ReadInteger();
+    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("Bad globals");
+    st.globalFlags.assign(size_t(n), false);
+    for (int32_t i = 0; i < n; ++i) st.globalFlags[i] = s.ReadBoolean();
+}
+
+void Variable_SetTreatUninitAsZero(bool on) {
+    ScriptState().treatUninitAsZero = on;
+}
+bool Variable_TreatUninitAsZero() {
+    return ScriptState().treatUninitAsZero;
+}
+
+// --- instance access and owners -----------------------------------------------------------------------
+
+bool Variable_ReadInstance(CInstance* inst, int32_t id, int32_t index, RValue& out) {
+    if (id < kUserVarBase) {
+        auto& st = ScriptState();
+        if (id < 0 || id >= int32_t(st.builtins.size()) || !st.builtins[id].get) return false;
+        return st.builtins[id].get(inst, index, out);
+    }
+    return inst->i_vars.GetVar(id, index, out);
+}
+
+bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RValue& v) {
+    if (id < kUserVarBase) {
+        auto& st = ScriptState();
+        if (id < 0 || id >= int32_t(st.builtins.size())) return false;
+        const RBuiltinVariable& b = st.builtins[id];
+        if (!b.settable || !b.set) return false;
+        return b.set(inst, index, v);
+    }
+    inst->i_vars.SetVar(id, index, v);
+    return true;
+}
+
+bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, RValue& out) {
+    switch (owner) {
+    case kOwnerLocal:
+        if (!ctx.locals || !ctx.locals->list) return false;
+        return ctx.locals->list->GetVar(id, index, out);
+    case kOwnerUnqualified:
+        if (Variable_IsGlobalVar(id)) return Variable_Globals().GetVar(id, index, out);
+        return ctx.self && Variable_ReadInstance(ctx.self, id, index, out);
+    case kOwnerGlobal:
+        return Variable_Globals().GetVar(id, index, out);
+    case kOwnerSelf:
+        return ctx.self && Variable_ReadInstance(ctx.self, id, index, out);
+    case kOwnerOther:
+        return ctx.other && Variable_ReadInstance(ctx.other, id, index, out);
+    case kOwnerAll:
+        for (int32_t p = 0, n = Instance_Count(); p < n; ++p) {
+            CInstance* inst = Instance_At(p);
+            if (inst && inst->IsLive()) return Variable_ReadInstance(inst, id, index, out);
+        }
+        return false;
+    default:
+        break;
+    }
+    if (owner >= kUserVarBase) {
+        CInstance* inst = Instance_Find(owner);
+        return inst && inst->IsLive() && Variable_ReadInstance(inst, id, index, out);
+    }
+    if (owner >= 0) {
+        std::vector<CInstance*> list;
+        Instance_OfObject(owner, list);
+        return !list.empty() && Variable_ReadInstance(list[0], id, index, out);
+    }
+    return false; // noone and unknown negative owners
+}
+
+bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, const RValue& v) {
+    switch (owner) {
+    case kOwnerLocal:
+        if (!ctx.locals) return false;
+        if (!ctx.locals->list) ctx.locals->list = new CVariableList();
+        ctx.locals->list->SetVar(id, index, v);
+        return true;
+    case kOwnerUnqualified:
+        if (Variable_IsGlobalVar(id)) {
+            Variable_Globals().SetVar(id, index, v);
+            return true;
+        }
+        return ctx.self && Variable_WriteInstance(ctx.self, id, index, v);
+    case kOwnerGlobal:
+        Variable_Globals().SetVar(id, index, v);
+        return true;
+    case kOwnerSelf:
+        return ctx.self && Variable_WriteInstance(ctx.self, id, index, v);
+    case kOwnerOther:
+        return ctx.other && Variable_WriteInstance(ctx.other, id, index, v);
+    case kOwnerAll: {
+        bool ok = true;
+        for (int32_t p = 0, n = Instance_Count(); p < n; ++p) {
+            CInstance* inst = Instance_At(p);
+            if (inst && inst->IsLive()) ok = Variable_WriteInstance(inst, id, index, v);
+        }
+        return ok;
+    }
+    default:
+        break;
+    }
+    if (owner >= kUserVarBase) {
+        CInstance* inst = Instance_Find(owner);
+        if (!inst || !inst->IsLive()) return true; // a vanished instance is written silently
+        return Variable_WriteInstance(inst, id, index, v);
+    }
+    if (owner >= 0) {
+        std::vector<CInstance*> list;
+        Instance_OfObject(owner, list);
+        bool ok = true;
+        for (CInstance* inst : list) ok = Variable_WriteInstance(inst, id, index, v);
+        return ok;
+    }
+    return false;
+}

@@ -1,0 +1,100 @@
+// User variables: the lists that hold them (one per instance, one for globals, one per running code
+// unit for `var` locals), the name table that numbers them, the globalvar flags, and the reads and
+// writes through an owner that the interpreter performs.
+#pragma once
+
+#include "script/Variable_Value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CStream;
+class CInstance;
+
+// Ids below this are built-in variables; user variables are numbered from it.
+constexpr int32_t kUserVarBase = 100000;
+// One index of an array lies in 0 .. kArrayDim - 1; a[i,j] is stored at i * kArrayDim + j.
+constexpr int32_t kArrayDim = 32000;
+
+// Owners a variable reference can name besides object indices and instance ids.
+enum : int32_t {
+    kOwnerSelf = -1,
+    kOwnerOther = -2,
+    kOwnerAll = -3,
+    kOwnerNoone = -4,
+    kOwnerGlobal = -5,
+    kOwnerUnqualified = -6,
+    kOwnerLocal = -7,
+};
+
+struct RVariable {
+    int32_t ind = 0;
+    RValue simplevalue;
+    std::vector<std::vector<RValue>> value; // rows of elements; element [0][0] is simplevalue
+};
+
+class CVariableList {
+  public:
+    int32_t v_numb() const { return int32_t(v_vars.size()); }
+    std::vector<RVariable> v_vars;
+
+    void Clear() { v_vars.clear(); }
+    void Assign(const CVariableList& other) { v_vars = other.v_vars; }
+    void SetVar(int32_t id, int32_t index, const RValue& v);
+    // Without TreatUninitAsZero a missing variable or element fails.
+    bool GetVar(int32_t id, int32_t index, RValue& out) const;
+    void Init(int32_t id);
+    // The variable with this id, or null; the newest variable wins when searching.
+    RVariable* Find(int32_t id);
+    const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
+    RVariable& FindOrAdd(int32_t id);
+
+    void SaveToStream(CStream& s) const;
+    void LoadFromStream(CStream& s);
+};
+
+// The element at a combined index of a variable, or null when its row or column does not exist.
+const RValue* Variable_Element(const RVariable& var, int32_t index);
+// The element at a combined index, growing the rows as a write needs.
+RValue& Variable_ElementForWrite(RVariable& var, int32_t index);
+
+// Name services. An unknown name is added to the user table.
+int32_t Variable_Find(std::string_view name);
+// Only looks: -1 when the name is neither built-in nor already a user variable.
+int32_t Variable_Lookup(std::string_view name);
+std::string Variable_Name(int32_t id);
+
+// Globals: the list, the globalvar flags, and their saved form.
+CVariableList& Variable_Globals();
+bool Variable_IsGlobalVar(int32_t id);
+void Variable_DeclareGlobal(int32_t id);
+// A fresh, empty set of globals (game start).
+void Variable_ResetGlobals();
+void Variable_SaveGlobals(CStream& s);
+void Variable_LoadGlobals(CStream& s);
+
+// Game settings this module follows; the start-up code sets them from the game data.
+void Variable_SetTreatUninitAsZero(bool on);
+bool Variable_TreatUninitAsZero();
+
+// Instance access: built-in ids go through the getter or setter, user ids through the instance's list.
+bool Variable_ReadInstance(CInstance* inst, int32_t id, int32_t index, RValue& out);
+bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RValue& v);
+
+// The `var` locals of one execution: created on the first write.
+struct CLocalScope {
+    CVariableList* list = nullptr;
+    ~CLocalScope() { delete list; }
+};
+
+// The context of a read or write through an owner.
+struct RVarContext {
+    CInstance* self;
+    CInstance* other;
+    CLocalScope* locals;
+};
+
+bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, RValue& out);
+bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, const RValue& v);

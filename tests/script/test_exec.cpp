@@ -1,0 +1,241 @@
+// The interpreter: statements, operators and their type rules, variables through their owners.
+#include "Script_Test.h"
+
+using ExecTest = ScriptTest;
+
+TEST_F(ExecTest, OperatorsAndTheirTypeRules) {
+    struct Case {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {"\"ab\" + \"cd\"", "\"abcd\""},
+        {"3 * \"ab\"", "\"ababab\""},
+        {"2.5 * \"ab\"", "\"abab\""},
+        {"-1 * \"ab\"", "\"\""},
+        {"\"ab\" * 3", "FAIL: Wrong type of arguments to *."},
+        {"\"a\" + 1", "FAIL: Wrong type of arguments to +."},
+        {"\"a\" - \"b\"", "FAIL: Wrong type of arguments to -."},
+        {"\"a\" / 1", "FAIL: Wrong type of arguments to /."},
+        {"\"a\" div 1", "FAIL: Wrong type of arguments to div."},
+        {"\"a\" mod 1", "FAIL: Wrong type of arguments to mod."},
+        {"\"a\" && 1", "FAIL: Wrong type of arguments for &&."},
+        {"\"a\" || 1", "FAIL: Wrong type of arguments for ||."},
+        {"\"a\" ^^ 1", "FAIL: Wrong type of arguments for ^^."},
+        {"\"a\" | 1", "FAIL: Wrong type of arguments for |."},
+        {"\"a\" & 1", "FAIL: Wrong type of arguments for &."},
+        {"\"a\" ^ 1", "FAIL: Wrong type of arguments for ^."},
+        {"\"a\" << 1", "FAIL: Wrong type of arguments for <<."},
+        {"\"a\" >> 1", "FAIL: Wrong type of arguments for >>."},
+        {"!\"a\"", "FAIL: Wrong type of arguments to unary operator."},
+        {"0.1 + 0.2 == 0.3", "1"},
+        {"0.1 + 0.2 != 0.3", "0"},
+        {"1 < 1 + 0.00000000000001", "0"},
+        {"1 <= 1 - 0.00000000000001", "1"},
+        {"1 >= 1 + 0.00000000000001", "1"},
+        {"1 > 1 - 0.00000000000001", "0"},
+        {"\"a\" < \"b\"", "1"},
+        {"\"B\" < \"a\"", "1"},
+        {"\"ab\" > \"a\"", "1"},
+        {"\"\xEF\xBD\x81\" > \"\xF0\x9F\x98\x80\"", "1"}, // U+FF41 sorts after a surrogate pair
+        {"\"a\" == 1", "FAIL: Cannot compare arguments."},
+        {"7 mod -2", "1"},
+        {"-7 mod 2", "-1"},
+        {"7.5 mod 2", "1.5"},
+        {"-7 div 2", "-3"},
+        {"7 div 2", "3"},
+        {"1 << 64", "0"},
+        {"1 << -1", "2147483648"},
+        {"1 << 33", "8589934592"},
+        {"1 << 97", "0"},
+        {"-1 >> 1", "9.2233720368547758e+18"},
+        {"2.5 | 0", "2"},
+        {"3.5 | 0", "4"},
+        {"5 & 3", "1"},
+        {"5 ^ 3", "6"},
+        {"0.49 || 0", "0"},
+        {"0.5 && 1", "1"},
+        {"1 xor 1", "0"},
+        {"not 0.49", "1"},
+    };
+    // Constant operands fold at compile time; the same cases through variables test the interpreter.
+    for (const Case& c : cases) {
+        std::string got = Run(std::string("return ") + c.expr);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.expr;
+    }
+    struct Dynamic {
+        const char* code;
+        const char* result;
+    } dynamic[] = {
+        {"a = 0.1; b = 0.2; return a + b == 0.3", "1"},
+        {"a = 1; b = 0.00000000000001; return (a + b > a) * 10 + (a + b >= a) * 2 + (a < a + b)", "2"},
+        {"a = 3; b = \"ab\"; return a * b", "\"ababab\""},
+        {"a = \"ab\"; b = 3; return a * b", "FAIL: Wrong type of arguments to *."},
+        {"a = \"a\"; b = 1; return a == b", "FAIL: Cannot compare arguments."},
+        {"a = 7; b = -2; return a mod b", "1"},
+        {"a = 1; b = -1; return a << b", "2147483648"},
+        {"a = 5; b = 2; return a - b * a / b", "0"},
+    };
+    for (const Dynamic& c : dynamic) {
+        std::string got = Run(c.code);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.code;
+    }
+}
+
+TEST_F(ExecTest, BothOperandsAreAlwaysEvaluated) {
+    ASSERT_EQ(Script_Add("f", "global.calls += 1 return 0"), 0);
+    ASSERT_EQ(Script_Add("g", "global.calls += 10 return 1"), 1);
+    std::string m;
+    ASSERT_TRUE(Script_CompileScripts(m)) << m;
+    EXPECT_EQ(Run("global.calls = 0; x = f() && g(); y = g() || f(); return global.calls"), "22");
+}
+
+TEST_F(ExecTest, Statements) {
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"a = 0; switch (2) { case 1: a = 1; case 2: a = 2; case 3: a = 3; break; case 4: a = 4 } return a",
+         "3"},
+        {"x = 1; switch (x) { default: a = 0; case 1: a = 1; } return a", "1"},
+        {"x = 5; a = 9; switch (x) { default: a = 0; case 1: a = 1; } return a", "1"},
+        {"a = 9; switch (\"1\") { case 1: a = 1 } return a", "9"},
+        {"a = 0; switch (\"b\") { case \"a\": a = 1; case \"b\": a = 2 } return a", "2"},
+        {"n = 0; repeat (2.5) n += 1; return n", "2"},
+        {"n = 0; repeat (-1) n += 1; return n", "0"},
+        {"n = 0; while (n < 10) { n += 1; if n == 4 break } return n", "4"},
+        {"n = 0; s = 0; while n < 5 do { n += 1; if n == 2 continue; s += n } return s", "13"},
+        {"n = 0; do n += 1 until n >= 3 return n", "3"},
+        {"s = 0; for (i = 0; i < 5; i += 1) { if i == 3 continue; s += i } return s", "7"},
+        {"for (i = 0; i < 5; i += 1) if i == 2 break; return i", "2"},
+        {"s = 0; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) { if j == 1 break; s += 1 } return s",
+         "3"},
+        {"n = 0; repeat 3 { n += 1; switch n { case 2: continue } m = n } return m", "3"},
+        {"a = 1; exit; a = 2", "1"},
+        {"x = 5", "5"},
+        {"x = 5; abs(-3)", "3"},
+        {"x = 2; x *= 3; x -= 1; x /= 2; return x", "2.5"},
+        {"x = 6; x |= 1; x &= 5; x ^= 3; return x", "6"},
+        {"x = \"a\"; x += \"b\"; return x", "\"ab\""},
+        {"x = 1; x += \"b\"", "FAIL: Wrong type of arguments to +."},
+        {"if \"a\" x = 1", "FAIL: Expression expected"},
+        {"while \"a\" x = 1", "FAIL: Boolean expression expected"},
+        {"do x = 1 until \"a\"", "FAIL: Boolean expression expected"},
+        {"for (i = 0; \"a\"; i += 1) x = 1", "FAIL: Expression expected"},
+        {"repeat \"a\" x = 1", "FAIL: Repeat count must be a number"},
+        {"case 1: x = 1", "FAIL: Case statement only allowed inside switch statement."},
+        {"default: x = 1", "FAIL: Default statement only allowed inside switch statement."},
+        {"with (\"a\") x = 1", "FAIL: Object id expected"},
+        {"with (local) x = 1", "FAIL: Cannot use local in with statement."},
+        {"with (global) x = 1", "FAIL: Cannot use global in with statement."},
+        {"x = y / 0", "FAIL: Unknown variable y"},
+        {"y = 0; x = y / 0", "FAIL: Division by 0."},
+        {"y = 0; x = 1 div y", "FAIL: Division by 0."},
+        {"y = 0; x = 1 mod y", "FAIL: Modulo by 0."},
+    };
+    for (const Case& c : cases) {
+        std::string got = Run(c.code);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.code;
+    }
+}
+
+TEST_F(ExecTest, RuntimeErrorsCarryPosition) {
+    Run("a = 1\rb = c + 1");
+    EXPECT_EQ(error, "Error in code at line 2:\r   b = c + 1\r      ^\rat position 5: Unknown variable c");
+    // Only the first error counts.
+    Run("x = q[2]");
+    EXPECT_EQ(Message(), "Unknown variable q or array index out of bounds");
+}
+
+TEST_F(ExecTest, ArraysShareStorageAndCheckIndices) {
+    EXPECT_EQ(Run("a = 1; a[0] = 2; a[0,0] += 3; return a"), "5");
+    EXPECT_EQ(Run("b[5] = 1; b[1,0] = 2; return b[3] + b[1,0] * 10 + b[0,5] * 100"), "120");
+    EXPECT_EQ(Fails("c[5] = 1; return c[6]"), "Unknown variable c or array index out of bounds");
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"d[31999] = 4; return d[31999]", "4"},
+        {"d[31999, 31999] = 5; return d[31999, 31999]", "5"},
+        {"d[32000] = 1", "FAIL: Array index >= 32000"},
+        {"d[1, 32000] = 1", "FAIL: Array index >= 32000"},
+        {"d[-1] = 1", "FAIL: Negative array index"},
+        {"d[\"a\"] = 1", "FAIL: Wrong type of array index"},
+        {"d[0.4] = 7; return d", "7"},
+        {"d[2.5] = 8; return d[2]", "8"},
+        {"d[3.5] = 9; return d[4]", "9"},
+        {"o = \"a\"; o.x = 1", "FAIL: Wrong type of variable index"},
+    };
+    for (const Case& c : cases) {
+        std::string got = Run(c.code);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.code;
+    }
+}
+
+TEST_F(ExecTest, OwnersDispatchReadsAndWrites) {
+    CInstance* a = Instance_Add(100002, 3);
+    CInstance* b = Instance_Add(100003, 3);
+    Instance_Add(100004, 4)->i_marked = true;
+    EXPECT_EQ(Run("(3).v = 5; return (100002).v + (100003).v"), "10");
+    EXPECT_EQ(Run("(100002).v = 1; return (3).v"), "1"); // the first instance of the object
+    EXPECT_EQ(Run("(9).w = 1; return 1"), "1");          // no instance: the write does nothing
+    EXPECT_EQ(Fails("return (9).w"), "Unknown variable w");
+    EXPECT_EQ(Run("(100004).v = 2; return 1"), "1"); // a marked instance is silently skipped
+    EXPECT_TRUE(Fails("return (100004).v").rfind("no error", 0) != 0);
+    EXPECT_EQ(Fails("noone.v = 1"), "Cannot assign to the variable");
+    EXPECT_TRUE(Fails("(-9).v = 1").rfind("no error", 0) != 0);
+    EXPECT_EQ(Run("all.u = 3; return self.u + (100003).u"), "6");
+    EXPECT_EQ(Fails("id = 5"), "Cannot assign to the variable");
+    EXPECT_EQ(Run("return (100003).object_index * 1000000 + (100003).id"), "3100003");
+    EXPECT_EQ(Run("other.k = 2; return self.k"), "2");
+    EXPECT_EQ(Run("global.g = 4; return global.g"), "4");
+    EXPECT_EQ(Run("x = 100002; return x.v"), "1");
+    EXPECT_EQ(Run("x = 100002; x.v += 1; return (100002).v"), "2");
+    RValue v;
+    ASSERT_TRUE(b->i_vars.GetVar(Variable_Find("u"), 0, v));
+    (void)a;
+}
+
+TEST_F(ExecTest, WithWalksInstancesAndSwapsSelfAndOther) {
+    Instance_Add(100002, 3);
+    Instance_Add(100003, 3);
+    Instance_Add(100004, 5);
+    EXPECT_EQ(Run("n = 0; with (all) other.n += 1; return n"), "4");
+    EXPECT_EQ(Run("n = 0; with (all) { other.n += 1; break } return n"), "1");
+    EXPECT_EQ(Run("n = 0; with (3) { other.n += id } return n"), "200005");
+    EXPECT_EQ(Run("with (100004) o = other.id; return (100004).o"), "100001");
+    EXPECT_EQ(Run("with (noone) x = 1; return 7"), "7");
+    EXPECT_EQ(Run("n = 0; repeat 3 { n += 1; with (self) break } return n"), "1");
+    EXPECT_EQ(Run("n = 0; with (3) { n = 5; exit } return 9"), "5");
+}
+
+TEST_F(ExecTest, GlobalvarAndLocals) {
+    EXPECT_EQ(Run("globalvar gv; gv = 3; return global.gv"), "3");
+    EXPECT_EQ(Run("return gv"), "3"); // declared names stay global for later code
+    EXPECT_EQ(Fails("var t; return t"), "Unknown variable t");
+    EXPECT_TRUE(Fails("var t; t += 1").rfind("no error", 0) != 0);
+    EXPECT_EQ(Run("var t; t = 2; return local.t"), "2");
+    Variable_SetTreatUninitAsZero(true);
+    EXPECT_EQ(Run("return unknown_name + 1"), "1");
+    EXPECT_EQ(Run("var t; t += 1; return 5"), "5");
+}
+
+TEST_F(ExecTest, ExecuteEntryPoints) {
+    CCode code("return 1", false);
+    RValue r;
+    EXPECT_FALSE(code.Execute(self, self, r));
+    EXPECT_EQ(Code_ErrorText(), "Internal Error: Executing non-compiled code.");
+    ASSERT_TRUE(code.Compile());
+    EXPECT_FALSE(code.Execute(nullptr, self, r));
+    EXPECT_EQ(Code_ErrorText(), "Internal Error: Executing code for nil instance.");
+    CCode bad("x = y", false);
+    ASSERT_TRUE(bad.Compile());
+    EXPECT_FALSE(bad.ExecuteOrError(self, self, r));
+    EXPECT_EQ(r.StdStr(), "ERROR");
+    EXPECT_FALSE(bad.ExecuteAndReport(self, self, r));
+    EXPECT_FALSE(Code_ErrorFlag());
+    EXPECT_NE(Run_Global().error_last.find("Unknown variable y"), std::string::npos);
+}

@@ -1,0 +1,126 @@
+#include "Project_Eval.h"
+
+#include "library/Function_Math.h"
+#include "runner/Run_Error.h"
+#include "runner/Run_Global.h"
+#include "runner/Run_State.h"
+#include "script/Code_Class.h"
+#include "script/Code_Function.h"
+#include "script/Script_Class.h"
+#include "script/Variable_Class.h"
+#include "world/Instance_Class.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: zvpack eval [options] CODE\n"
+    "       zvpack eval [options] --file FILE\n"
+    "Compiles and runs game code in an empty game and prints the result (the value last assigned or\n"
+    "returned). Code that is not a program is tried as an expression. Errors are reported as the runner\n"
+    "reports them, on standard error.\n"
+    "options:\n"
+    "  --script NAME FILE     add a script of that name with the code in FILE (repeatable)\n"
+    "  --strict-arguments     check argument counts of script calls\n"
+    "  --uninit-zero          reading an unset variable gives 0\n";
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+std::string Show(const RValue& v) {
+    if (v.IsString()) return v.StdStr();
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v.val == 0 ? 0.0 : v.val);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
+int Zvpack_Eval(int argc, char** argv) {
+    std::string code, file;
+    bool haveCode = false, strict = false, uninitZero = false;
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--file" && i + 1 < argc) {
+            file = argv[++i];
+        } else if (a == "--script" && i + 2 < argc) {
+            scripts.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (a == "--strict-arguments") {
+            strict = true;
+        } else if (a == "--uninit-zero") {
+            uninitZero = true;
+        } else if (!haveCode && (a.empty() || a[0] != '-')) {
+            code = a;
+            haveCode = true;
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (haveCode == !file.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!file.empty() && !ReadFile(file, code)) {
+        std::fprintf(stderr, "zvpack eval: cannot read %s\n", file.c_str());
+        return 2;
+    }
+
+    CRunStateScope scope;
+    Variable_ResetGlobals();
+    Variable_SetTreatUninitAsZero(uninitZero);
+    Function_SetStrictArguments(strict);
+    Random_SeedGame(true);
+    for (const auto& [name, path] : scripts) {
+        std::string text;
+        if (!ReadFile(path, text)) {
+            std::fprintf(stderr, "zvpack eval: cannot read %s\n", path.c_str());
+            return 2;
+        }
+        Script_Add(name, text);
+    }
+    std::string message;
+    if (!Script_CompileScripts(message)) {
+        ShowError(message, false);
+        return 1;
+    }
+
+    CCode unit(code, false);
+    if (!unit.Compile()) {
+        std::string error = Code_ErrorText();
+        Code_ClearError();
+        unit.Create(code, true);
+        if (!unit.Compile()) {
+            Code_ClearError();
+            ShowError(std::string(file.empty() ? "COMPILATION ERROR in string to be executed"
+                                               : "COMPILATION ERROR in file to be executed") +
+                          "\r" + error,
+                      false);
+            return 1;
+        }
+    }
+    CInstance temp(0, 0);
+    RValue result;
+    if (!unit.ExecuteAndReport(&temp, &temp, result)) return 1;
+    std::string shown = Show(result);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
