@@ -4,6 +4,7 @@
 
 #include "Platform_TestSupport.h"
 #include "platform/Platform_Device.h"
+#include "platform/Platform_LoadWindow.h"
 #include "platform/Platform_Window.h"
 #include "platform/gl/Gl_Device.h"
 
@@ -179,6 +180,22 @@ TEST_F(PlatformDevice, FullScreenKeepsTheAspectOfAStretchedRegion) {
     EXPECT_EQ(full.w, full.h);
     EXPECT_EQ(full.w, std::min(client.w, client.h));
     Platform_WindowSetFullScreen(false);
+}
+
+TEST_F(PlatformDevice, KeepsWorkingWhileTheLoadingWindowIsUpdated) {
+    // Preparation draws progress after the device exists; the loading window must not take the context.
+    std::vector<uint32_t> picture(64 * 48, 0xFF404040);
+    LoadWindowSetup setup;
+    setup.image = {reinterpret_cast<const uint8_t*>(picture.data()), 64, 48};
+    ASSERT_TRUE(Platform_LoadWindowShow(setup));
+    Platform_LoadWindowSetProgress(60, "Preparing");
+    Platform_DeviceClear(0x00112233, 1.0);
+    Platform_DevicePresent();
+    Platform_LoadWindowHide();
+    std::vector<uint8_t> px;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(Platform_DeviceReadPresented(px, w, h));
+    EXPECT_EQ(At(px, w, 3, 3), FromColor(0x00112233));
 }
 
 } // namespace

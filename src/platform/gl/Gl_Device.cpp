@@ -34,6 +34,15 @@ GlDeviceState& Dev() {
     return dev;
 }
 
+// Makes the device's context current again if another window (the loading window, a tool window)
+// took over; false when there is no device.
+bool MakeCurrent() {
+    GlDeviceState& d = Dev();
+    if (!d.context) return false;
+    if (SDL_GL_GetCurrentContext() != d.context) SDL_GL_MakeCurrent(Platform_State().window, d.context);
+    return true;
+}
+
 // Keeps the drawing code's bindings across the device's own work: a present, repaint or read-back
 // may happen in the middle of drawing (a dialog pumps messages, draw_getpixel reads back).
 class GlStateKeeper {
@@ -159,7 +168,7 @@ PlatformRect CurrentRect(int32_t& cw, int32_t& ch) {
 bool ComposeWindow() {
     GlDeviceState& d = Dev();
     SDL_Window* win = Platform_State().window;
-    if (!d.context || !win) return false;
+    if (!win || !MakeCurrent()) return false;
     int32_t cw = 0, ch = 0;
     PlatformRect r = CurrentRect(cw, ch);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -178,6 +187,7 @@ bool ComposeWindow() {
 }
 
 void ShowPresented() {
+    if (!MakeCurrent()) return;
     GlStateKeeper keep;
     if (ComposeWindow()) SDL_GL_SwapWindow(Platform_State().window);
 }
@@ -187,7 +197,7 @@ void ShowPresented() {
 bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
     bgra.clear();
     w = h = 0;
-    if (!Dev().context) return false;
+    if (!MakeCurrent()) return false;
     GlStateKeeper keep;
     if (!ComposeWindow()) return false;
     SDL_GL_GetDrawableSize(Platform_State().window, &w, &h);
@@ -209,7 +219,7 @@ uint32_t Gl_TargetFramebuffer() {
 
 void Gl_BindTarget() {
     GlDeviceState& d = Dev();
-    if (!d.context) return;
+    if (!MakeCurrent()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
     glViewport(0, 0, d.target.w, d.target.h);
 }
@@ -264,7 +274,7 @@ bool Platform_DeviceExists() {
 
 void Platform_DeviceSetDrawingArea(int32_t w, int32_t h) {
     GlDeviceState& d = Dev();
-    if (!d.context || w <= 0 || h <= 0 || (w == d.target.w && h == d.target.h)) return;
+    if (!MakeCurrent() || w <= 0 || h <= 0 || (w == d.target.w && h == d.target.h)) return;
     ResizeSurface(d.target, w, h, true);
     ResizeSurface(d.presented, w, h, false);
     Gl_BindTarget();
@@ -290,7 +300,7 @@ void Platform_DeviceSetVSync(bool on) {
     GlDeviceState& d = Dev();
     d.vsync = on;
     // Some drivers refuse; the game then simply runs unsynchronised.
-    if (d.context) SDL_GL_SetSwapInterval(on ? 1 : 0);
+    if (MakeCurrent()) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
 void Platform_DeviceBeginFrame() {
@@ -298,7 +308,7 @@ void Platform_DeviceBeginFrame() {
 }
 
 void Platform_DeviceClear(int32_t color, double alpha) {
-    if (!Dev().context) return;
+    if (!MakeCurrent()) return;
     GlStateKeeper keep;
     Gl_BindTarget();
     glDisable(GL_SCISSOR_TEST);
@@ -308,7 +318,7 @@ void Platform_DeviceClear(int32_t color, double alpha) {
 
 void Platform_DevicePresent() {
     GlDeviceState& d = Dev();
-    if (!d.context) return;
+    if (!MakeCurrent()) return;
     GlStateKeeper keep;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presented.fbo);
@@ -325,7 +335,7 @@ bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_
     const GlSurface& s = Dev().presented;
     w = s.w;
     h = s.h;
-    if (!Dev().context) {
+    if (!MakeCurrent()) {
         w = h = 0;
         return false;
     }
@@ -334,7 +344,7 @@ bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_
 }
 
 bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) {
-    if (!Dev().context) {
+    if (!MakeCurrent()) {
         w = h = 0;
         return false;
     }

@@ -153,6 +153,9 @@ bool Platform_LoadWindowShow(const LoadWindowSetup& setup) {
     int32_t dw = 0, dh = 0;
     Platform_DesktopSize(dw, dh);
     int x = (dw - st.image.w) / 2, y = (dh - st.image.h) / 2;
+    // Its surface stays in main memory: an accelerated one would bring a GL context of its own and
+    // take the current one away from the game's device.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const uint32_t flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
     if (setup.transparent) {
         st.window = SDL_CreateShapedWindow("", x, y, st.image.w, st.image.h, flags);
