@@ -55,9 +55,11 @@ class CExec {
     CVariableList* ListFor(int32_t owner, int32_t id, bool forWrite, bool& known) {
         known = true;
         switch (owner) {
-        case kOwnerUnqualified:
-            if (Variable_IsGlobalVar(id)) return &st.globals;
+        case kOwnerUnqualified: {
+            size_t pos = size_t(id - kUserVarBase);
+            if (pos < st.globalFlags.size() && st.globalFlags[pos]) return &st.globals;
             return m_self ? &m_self->i_vars : nullptr;
+        }
         case kOwnerLocal:
             if (!m_locals.list && forWrite) m_locals.list = new CVariableList();
             return m_locals.list;
@@ -85,6 +87,12 @@ class CExec {
 
     // A read without any report; with TreatUninitAsZero the lists give 0 for what they lack.
     bool ReadRaw(const RToken& n, int32_t owner, int32_t id, int32_t index, RValue& out) {
+        // The argument slots are the same whoever the owner is; self and unqualified are the usual ways.
+        if (uint32_t(id - st.argFirstId) < uint32_t(kMaxArgs) &&
+            (owner == kOwnerUnqualified || owner == kOwnerSelf)) {
+            out = st.argSlots[id - st.argFirstId];
+            return true;
+        }
         if (id >= kUserVarBase) {
             bool known;
             CVariableList* list = ListFor(owner, id, false, known);
@@ -120,6 +128,11 @@ class CExec {
     }
 
     bool Write(const RToken& n, int32_t owner, int32_t id, int32_t index, const RValue& v) {
+        if (uint32_t(id - st.argFirstId) < uint32_t(kMaxArgs) &&
+            (owner == kOwnerUnqualified || owner == kOwnerSelf)) {
+            st.argSlots[id - st.argFirstId] = v;
+            return true;
+        }
         if (id >= kUserVarBase) {
             bool known;
             CVariableList* list = ListFor(owner, id, true, known);
@@ -279,7 +292,8 @@ bool CExec::Call(const RToken& n, RValue& out) {
         // Only an error that must end everything (runaway recursion) passes through a built-in.
         return !(st.errorFlag && st.errorFatal);
     }
-    if (id < kExtensionIdBase) return Script_Call(id - kScriptIdBase, m_self, m_other, out, true, args, argc);
+    if (id < kExtensionIdBase)
+        return Script_CallIn(st, id - kScriptIdBase, m_self, m_other, out, true, args, argc);
     if (!st.extensions.call) return false;
     return st.extensions.call(id - kExtensionIdBase, m_self, m_other, out, args, argc);
 }
@@ -510,12 +524,22 @@ struct CExecDepth {
     ~CExecDepth() { --st.execDepth; }
 };
 
+bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self, CInstance* other, RValue& result);
+
 } // namespace
 
 bool CCode::Execute(CInstance* self, CInstance* other, RValue& result) const {
-    CScriptState& st = ScriptState();
-    Code_ClearError();
-    if (!i_compiled) {
+    return ExecuteIn(ScriptState(), *this, self, other, result);
+}
+
+namespace {
+
+bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+    st.errorFlag = false;
+    st.errorFatal = false;
+    const int32_t i_kind = code.i_kind;
+    const RToken& i_token = code.i_token;
+    if (!code.i_compiled) {
         Code_RecordErrorText("Internal Error: Executing non-compiled code.");
         return false;
     }
@@ -527,22 +551,24 @@ bool CCode::Execute(CInstance* self, CInstance* other, RValue& result) const {
     CExecDepth depth(st, &here);
     switch (i_kind) {
     case 3:
-        result = i_value;
+        result = code.i_value;
         return true;
     case 2: {
-        CExec exec(st, *this, self, other);
+        CExec exec(st, code, self, other);
         return exec.Eval(i_token, result);
     }
     default:
         if (i_token.kind == kNodeEmptyProgram) return true;
         if (i_token.kind != kNodeBlock) {
-            Code_RecordError(*this, i_token.position, "This is not a program.");
+            Code_RecordError(code, i_token.position, "This is not a program.");
             return false;
         }
-        CExec exec(st, *this, self, other);
+        CExec exec(st, code, self, other);
         return exec.Exec(i_token, result) != kFailed;
     }
 }
+
+} // namespace
 
 bool CCode::ExecuteAndReport(CInstance* self, CInstance* other, RValue& result) const {
     if (Execute(self, other, result)) return true;
@@ -562,7 +588,11 @@ bool CCode::ExecuteOrError(CInstance* self, CInstance* other, RValue& result) co
 
 bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
                  RValue* args, int32_t argc) {
-    CScriptState& st = ScriptState();
+    return Script_CallIn(ScriptState(), index, self, other, result, checkCount, args, argc);
+}
+
+bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                   bool checkCount, RValue* args, int32_t argc) {
     CScript* script = st.scripts.Get(index);
     if (!script || !script->s_code) return false;
     char here;
@@ -574,13 +604,21 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
         return false;
     }
     for (int32_t i = argc; i < kMaxArgs; ++i) args[i].SetReal(0);
-    CArgFrame frame(args);
-    frame.SetCall(argc, &st.scripts.names[index]);
+    RValue* prevSlots = st.argSlots;
+    int32_t prevCount = st.argCount;
+    const std::string* prevName = st.scriptName;
+    st.argSlots = args;
+    st.argCount = argc;
+    st.scriptName = &st.scripts.names[index];
     ++st.callDepth;
     result.SetReal(0);
     const CCode& code = *script->s_code;
-    bool ok = code.ExecuteOrError(self, other, result);
+    bool ok = ExecuteIn(st, code, self, other, result);
+    if (!ok) result.SetString("ERROR");
     --st.callDepth;
+    st.argSlots = prevSlots;
+    st.argCount = prevCount;
+    st.scriptName = prevName;
     if (!ok && !st.errorFatal) Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
     if (ok && checkCount && st.strictArguments) {
         int32_t required = code.i_Args;

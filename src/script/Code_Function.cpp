@@ -32,6 +32,7 @@ void CScriptState::Init() {
     ready = true;
     globalFlags.assign(10000, false);
     Variable_RegisterAllBuiltins();
+    if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \
     for (size_t i = 0; i < g_Functions_##Name.count; ++i)                                                    \
         Function_Register(*this, g_Functions_##Name.entries[i].name, g_Functions_##Name.entries[i].fn,       \

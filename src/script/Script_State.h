@@ -72,6 +72,7 @@ struct CScriptState {
     bool compileArgArray = false;
     bool compiling = false;
 
+    int32_t argFirstId = -1000; // id of argument0; argument1 .. argument15 follow it
     int32_t callDepth = 0;
     int32_t execDepth = 0;
     const char* stackBase = nullptr; // where the outermost execution began
@@ -80,6 +81,10 @@ struct CScriptState {
 
     void RebuildScriptIndex();
 };
+
+// Script_Call with the state at hand (the interpreter's own calls).
+bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                   bool checkCount, RValue* args, int32_t argc);
 
 inline CScriptState& ScriptState() {
     CScriptState& st = g_Run->Get<CScriptState>();
