@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Internal.h"
 
@@ -28,6 +29,10 @@ bool Platform_VideoInit() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     // Ctrl+C in a terminal must end the process as usual, not become a close click the game may ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef ZV_SANITIZE
+    // Sanitizer builds check for leaks at exit, when the unloaded driver's memory would look lost.
+    Platform_PinGLDriver();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Platform_SetError(std::string("Cannot start the video system: ") + SDL_GetError());
         return false;
