@@ -9,7 +9,7 @@
 
 namespace {
 class CountingSink : public IPlatformInput {
-public:
+  public:
     size_t calls = 0;
     void OnKeyDown(int32_t) override { ++calls; }
     void OnKeyUp(int32_t) override { ++calls; }
