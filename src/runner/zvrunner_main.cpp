@@ -1,5 +1,6 @@
 // The runner: finds the game data appended to its own executable (or ZV_GAME), loads and prepares
 // it, and plays the game.
+#include "platform/Platform_Device.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Process.h"
@@ -135,6 +136,10 @@ int LoadAndRun() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef ZV_SANITIZE
+    // The leak checker would take the graphics driver's memory, dropped when it unloads, for ours.
+    Platform_PinGLDriver();
+#endif
     CRunState state;
     g_Run = &state;
     std::set_terminate(OnTerminate);
