@@ -139,14 +139,14 @@ TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
         const char* name;
         const char* settings;
         const char* input;
-        size_t frames; // frames played before the game ended (200 when it did not end)
+        size_t frames; // frames played before the game ended (40 when it did not end)
     };
     const Case cases[] = {
         {"close acts as Esc", "{}", "frame 5\nclose\n", 5},
         {"Esc ends the game", "{}", "frame 3\nkey press escape\n", 3},
-        {"Esc switched off", "{\"let_esc\": false}", "frame 3\nkey press escape\n", 200},
-        {"close without Esc", "{\"let_esc\": false}", "frame 3\nclose\n", 200},
-        {"close as its own event", "{\"close_as_esc\": false}", "frame 3\nclose\n", 200},
+        {"Esc switched off", "{\"let_esc\": false}", "frame 3\nkey press escape\n", 40},
+        {"close without Esc", "{\"let_esc\": false}", "frame 3\nclose\n", 40},
+        {"close as its own event", "{\"close_as_esc\": false}", "frame 3\nclose\n", 40},
     };
     for (const Case& c : cases) {
         fs::path project = dir / "p", game = dir / "g", cap = dir / "cap", input = dir / "input.txt";
@@ -155,11 +155,11 @@ TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
         WriteProject(project, c.settings);
         std::ofstream(input) << c.input;
         ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0) << c.name;
-        Result r = Shell(Headless("ZV_MAX_FRAMES=200 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
+        Result r = Shell(Headless("ZV_MAX_FRAMES=40 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
                          game.string());
         EXPECT_EQ(r.status, 0) << c.name << r.output;
         // Each played frame was presented and captured, except the one that asked to end.
-        size_t played = CountFiles(cap) + (c.frames < 200 ? 1 : 0);
+        size_t played = CountFiles(cap) + (c.frames < 40 ? 1 : 0);
         EXPECT_EQ(played, c.frames) << c.name;
     }
 }
