@@ -1,10 +1,7 @@
 // zvpack: builds a game executable from a project folder, unpacks one back, or runs a project.
 #include "Project.h"
 #include "runner/Run_State.h"
-#if __has_include("Project_Eval.h")
 #include "Project_Eval.h"
-#define ZV_HAVE_EVAL 1
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,12 +138,7 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     if (cmd == "-h" || cmd == "--help" || cmd == "help") return Usage(stdout, 0);
     if (cmd == "eval") {
-#ifdef ZV_HAVE_EVAL
         return Zvpack_Eval(argc - 2, argv + 2);
-#else
-        std::fprintf(stderr, "zvpack eval: not available in this build\n");
-        return 2;
-#endif
     }
     Args a;
     std::string error;
