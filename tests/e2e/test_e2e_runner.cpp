@@ -163,3 +163,36 @@ TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
         EXPECT_EQ(played, c.frames) << c.name;
     }
 }
+
+TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
+    struct Case {
+        const char* name;
+        const char* gameExtra; // more keys of game.json
+        const char* file;      // a file to write in the project, "path=content"
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bad constant name", ", \"constants\": [{\"name\": \"1up\", \"value\": \"3\"}]", "", "Failed to define the constants."},
+        {"script does not compile", ", \"scripts\": [\"scr_bad\"]", "scripts/scr_bad.zvs=x = ;", "Failed to compile the scripts."},
+        {"library init does not compile", ", \"library_init\": [\"init.zvs\"]", "init.zvs=y = (;",
+         "COMPILATION ERROR in library initialization code"},
+    };
+    for (const Case& c : cases) {
+        fs::path project = dir / "p", game = dir / "g";
+        fs::remove_all(project);
+        fs::create_directories(project / "rooms");
+        std::ofstream(project / "game.json") << "{\"rooms\": [\"rm\"], \"room_order\": [\"rm\"]" << c.gameExtra << "}";
+        std::ofstream(project / "rooms/rm.json") << "{}";
+        std::string file = c.file;
+        if (!file.empty()) {
+            size_t eq = file.find('=');
+            fs::create_directories((project / file.substr(0, eq)).parent_path());
+            std::ofstream(project / file.substr(0, eq)) << file.substr(eq + 1);
+        }
+        Result b = Shell(Pack("build " + project.string() + " -o " + game.string()));
+        ASSERT_EQ(b.status, 0) << c.name << b.output;
+        Result r = Shell(Headless("ZV_MAX_FRAMES=5") + game.string());
+        EXPECT_NE(r.status, 0) << c.name;
+        EXPECT_NE(r.output.find(c.text), std::string::npos) << c.name << ": " << r.output;
+    }
+}
