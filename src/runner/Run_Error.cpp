@@ -66,7 +66,8 @@ void ShowError(const std::string& message, bool abort) {
 }
 
 std::string Error_ComposeInContext(const std::string& message, bool abort) {
-    const ErrorContext& c = Error_Context();
+    ErrorContext& c = Error_Context();
+    if (c.Fill) c.Fill(c);
     std::string text = abort ? "FATAL " : "";
     text += "ERROR in\r\naction number " + std::to_string(c.ActionIndex + 1) + "\r\n";
     if (c.InTimeLine)

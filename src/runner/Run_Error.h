@@ -18,6 +18,9 @@ struct ErrorContext {
     std::string TimeLineName;
     std::string EventName;    // as event names are shown in error headings
     std::string ObjectName;
+    // When set, fills the texts above just before a heading is composed, so the subsystem that runs
+    // events need not build names for every event it performs.
+    void (*Fill)(ErrorContext&) = nullptr;
 };
 ErrorContext& Error_Context();
 

@@ -13,7 +13,11 @@
     X(MathStrings)                                                                                           \
     X(MathGeometry)                                                                                          \
     X(ScriptMisc)                                                                                            \
-    X(ScriptResources)
+    X(ScriptResources)                                                                                       \
+    X(WorldInstances)                                                                                        \
+    X(WorldCollisions)                                                                                       \
+    X(WorldObjects)                                                                                          \
+    X(Rooms)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

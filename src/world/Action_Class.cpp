@@ -27,6 +27,10 @@ void CAction::Clear() {
     act_relative = false;
     for (auto& a : act_argstring) a.clear();
     act_isnot = false;
+    act_compiled = false;
+    act_codecode.reset();
+    for (auto& v : act_argvalue) v = RValue();
+    for (auto& c : act_argcode) c.reset();
 }
 
 bool CAction::LoadFromStream(CStream& s) {

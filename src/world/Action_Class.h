@@ -2,11 +2,15 @@
 // This is the data side; compiling the code and arguments and performing actions come later.
 #pragma once
 
+#include "script/Variable_Value.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CStream;
+class CCode;
 
 // Values of act_kind.
 enum : int32_t {
@@ -62,5 +66,19 @@ class CAction {
     bool act_relative;
     std::array<std::string, kActionMaxArgs> act_argstring;
     bool act_isnot;
-    // The compiled forms (code, argument values and expressions) join when actions are compiled.
+
+    // The compiled forms, made by Compile. Shared, since a copied action runs the same code.
+    bool act_compiled = false;
+    std::shared_ptr<const CCode> act_codecode;
+    std::array<RValue, kActionMaxArgs> act_argvalue;
+    std::array<std::shared_ptr<const CCode>, kActionMaxArgs> act_argcode;
+
+    // Resolves the function, turns variable and code actions into code, compiles the code and the
+    // arguments. A failure is reported as fatal in the running context and gives false.
+    bool Compile();
 };
+
+class CInstance;
+// Performing one action for (self, other); the answer of a question (inverted by its NOT option).
+void PerformAction(CInstance* self, CInstance* other, const CAction& a);
+bool PerformQuestion(CInstance* self, CInstance* other, const CAction& a);

@@ -2,6 +2,7 @@
 
 #include "runner/Resource_Table.h"
 #include "runner/Runner_Sections.h"
+#include "world/World_Run.h"
 #include "world/World_State.h"
 
 void CObject::Clear() {
@@ -96,6 +97,8 @@ CResourceTable<CObject>& Object_Table() {
 }
 
 bool Object_LoadSection(CStream& s) {
+    // Code compiled from here on knows the resources by name.
+    World_InstallNames();
     return Resource_LoadSection(s, 800, Object_Table(),
                                 [](CStream& e, CObject& o) { return o.LoadFromStream(e); });
 }

@@ -117,7 +117,7 @@ TEST_F(ExecTest, Statements) {
         {"x = 5; abs(-3)", "3"},
         {"x = 2; x *= 3; x -= 1; x /= 2; return x", "2.5"},
         {"x = 6; x |= 1; x &= 5; x ^= 3; return x", "6"},
-        {"x = \"a\"; x += \"b\"; return x", "\"ab\""},
+        {"t = \"a\"; t += \"b\"; return t", "\"ab\""},
         {"x = 1; x += \"b\"", "FAIL: Wrong type of arguments to +."},
         {"if \"a\" x = 1", "FAIL: Expression expected"},
         {"while \"a\" x = 1", "FAIL: Boolean expression expected"},
@@ -129,7 +129,7 @@ TEST_F(ExecTest, Statements) {
         {"with (\"a\") x = 1", "FAIL: Object id expected"},
         {"with (local) x = 1", "FAIL: Cannot use local in with statement."},
         {"with (global) x = 1", "FAIL: Cannot use global in with statement."},
-        {"x = y / 0", "FAIL: Unknown variable y"},
+        {"x = yy / 0", "FAIL: Unknown variable yy"},
         {"y = 0; x = y / 0", "FAIL: Division by 0."},
         {"y = 0; x = 1 div y", "FAIL: Division by 0."},
         {"y = 0; x = 1 mod y", "FAIL: Modulo by 0."},
@@ -231,11 +231,11 @@ TEST_F(ExecTest, ExecuteEntryPoints) {
     ASSERT_TRUE(code.Compile());
     EXPECT_FALSE(code.Execute(nullptr, self, r));
     EXPECT_EQ(Code_ErrorText(), "Internal Error: Executing code for nil instance.");
-    CCode bad("x = y", false);
+    CCode bad("x = yy", false);
     ASSERT_TRUE(bad.Compile());
     EXPECT_FALSE(bad.ExecuteOrError(self, self, r));
     EXPECT_EQ(r.StdStr(), "ERROR");
     EXPECT_FALSE(bad.ExecuteAndReport(self, self, r));
     EXPECT_FALSE(Code_ErrorFlag());
-    EXPECT_NE(Run_Global().error_last.find("Unknown variable y"), std::string::npos);
+    EXPECT_NE(Run_Global().error_last.find("Unknown variable yy"), std::string::npos);
 }
