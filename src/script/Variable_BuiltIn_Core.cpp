@@ -1,0 +1,105 @@
+// The global built-in variables kept by the runner core: score, lives and health, the directories,
+// frames per second, the debug flag, the cursor sprite, the pending transition and the input state.
+#include "runner/Run_Global.h"
+#include "script/Variable_BuiltIn.h"
+
+namespace {
+
+RunGlobal& G() { return Run_Global(); }
+
+bool Real(RValue& out, double v) {
+    out.SetReal(v);
+    return true;
+}
+bool Text(RValue& out, const std::string& v) {
+    out.SetString(v);
+    return true;
+}
+
+bool GetScore(CInstance*, int32_t, RValue& out) { return Real(out, G().score); }
+bool SetScore(CInstance*, int32_t, const RValue& v) {
+    G().score = double(Value_Round(v.val));
+    return true;
+}
+bool GetLives(CInstance*, int32_t, RValue& out) { return Real(out, G().lives); }
+// The no-more-lives and no-more-health events arrive with the world's event dispatch.
+bool SetLives(CInstance*, int32_t, const RValue& v) {
+    G().lives = double(Value_Round(v.val));
+    return true;
+}
+bool GetHealth(CInstance*, int32_t, RValue& out) { return Real(out, G().health); }
+bool SetHealth(CInstance*, int32_t, const RValue& v) {
+    G().health = v.val;
+    return true;
+}
+bool GetTransitionKind(CInstance*, int32_t, RValue& out) { return Real(out, G().PendingTransition); }
+bool SetTransitionKind(CInstance*, int32_t, const RValue& v) {
+    G().PendingTransition = Value_RoundInt(v.val);
+    return true;
+}
+bool GetGameId(CInstance*, int32_t, RValue& out) { return Real(out, G().GameId); }
+bool GetWorkingDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().WorkingDirectory); }
+bool GetTempDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().TempDirectory); }
+bool GetProgramDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().ProgramDirectory); }
+bool GetFps(CInstance*, int32_t, RValue& out) { return Real(out, G().FramesPerSecond); }
+bool GetDebugMode(CInstance*, int32_t, RValue& out) { return Real(out, G().DebugMode ? 1 : 0); }
+bool GetCursorSprite(CInstance*, int32_t, RValue& out) { return Real(out, G().cursor_sprite); }
+bool SetCursorSprite(CInstance*, int32_t, const RValue& v) {
+    G().cursor_sprite = Value_RoundInt(v.val);
+    return true;
+}
+
+bool GetMouseButton(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.mouse_button); }
+bool SetMouseButton(CInstance*, int32_t, const RValue& v) {
+    G().Input.mouse_button = Value_RoundInt(v.val);
+    return true;
+}
+bool GetMouseLastButton(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.mouse_lastbutton); }
+bool SetMouseLastButton(CInstance*, int32_t, const RValue& v) {
+    G().Input.mouse_lastbutton = Value_RoundInt(v.val);
+    return true;
+}
+bool GetKeyboardKey(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.keyboard_key); }
+bool SetKeyboardKey(CInstance*, int32_t, const RValue& v) {
+    G().Input.keyboard_key = Value_RoundInt(v.val);
+    return true;
+}
+bool GetKeyboardLastKey(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.keyboard_lastkey); }
+bool SetKeyboardLastKey(CInstance*, int32_t, const RValue& v) {
+    G().Input.keyboard_lastkey = Value_RoundInt(v.val);
+    return true;
+}
+bool GetKeyboardLastChar(CInstance*, int32_t, RValue& out) { return Text(out, G().Input.keyboard_lastchar); }
+bool SetKeyboardLastChar(CInstance*, int32_t, const RValue& v) {
+    G().Input.keyboard_lastchar = v.StdStr();
+    return true;
+}
+bool GetKeyboardString(CInstance*, int32_t, RValue& out) { return Text(out, G().Input.keyboard_string); }
+bool SetKeyboardString(CInstance*, int32_t, const RValue& v) {
+    G().Input.keyboard_string = v.StdStr();
+    return true;
+}
+
+const RBuiltinAccessor kCoreVariables[] = {
+    {"transition_kind", GetTransitionKind, SetTransitionKind},
+    {"score", GetScore, SetScore},
+    {"lives", GetLives, SetLives},
+    {"health", GetHealth, SetHealth},
+    {"game_id", GetGameId, nullptr},
+    {"working_directory", GetWorkingDirectory, nullptr},
+    {"temp_directory", GetTempDirectory, nullptr},
+    {"program_directory", GetProgramDirectory, nullptr},
+    {"mouse_button", GetMouseButton, SetMouseButton},
+    {"mouse_lastbutton", GetMouseLastButton, SetMouseLastButton},
+    {"keyboard_key", GetKeyboardKey, SetKeyboardKey},
+    {"keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey},
+    {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar},
+    {"keyboard_string", GetKeyboardString, SetKeyboardString},
+    {"cursor_sprite", GetCursorSprite, SetCursorSprite},
+    {"fps", GetFps, nullptr},
+    {"debug_mode", GetDebugMode, nullptr},
+};
+
+} // namespace
+
+ZV_VARIABLE_FAMILY(Core, kCoreVariables);
