@@ -66,6 +66,8 @@ class WorldTest : public ::testing::Test {
     int Room(const std::string& name, std::vector<RRoomInstance> instances = {}, bool persistent = false,
              const std::string& code = "") {
         auto r = std::make_unique<CRoom>();
+        for (const RRoomInstance& ri : instances)
+            Room_State().lastInstanceId = std::max(Room_State().lastInstanceId, ri.id);
         r->r_startinstance = std::move(instances);
         r->r_persistent = persistent;
         r->r_code = code;
