@@ -258,6 +258,10 @@ ZV_FUNCTION(f_string_insert) {
     std::string_view sub = args[0].Str(), s = args[1].Str();
     int64_t index = std::max<int64_t>(Value_Round(args[2].val), 1);
     size_t at = ByteOffset(s, index - 1);
+    if (s.size() + sub.size() > kMaxTextBytes) {
+        result = args[1];
+        return;
+    }
     std::string out(s.substr(0, at));
     out.append(sub).append(s.substr(at));
     result.SetString(out);
@@ -274,7 +278,7 @@ ZV_FUNCTION(f_string_repeat) {
     std::string_view s = args[0].Str();
     int64_t n = Value_Round(args[1].val);
     // Only hostile code asks for more text than memory can hold; it gets nothing.
-    if (n <= 0 || s.empty() || uint64_t(n) * s.size() > (uint64_t(1) << 30)) {
+    if (n <= 0 || s.empty() || uint64_t(n) * s.size() > kMaxTextBytes) {
         result.SetString("");
         return;
     }
@@ -319,6 +323,10 @@ void Replace(const RValue* args, RValue& result, bool all) {
         size_t at = s.find(sub, pos);
         if (at == std::string_view::npos) break;
         out.append(s.substr(pos, at - pos)).append(with);
+        if (out.size() > kMaxTextBytes) {
+            result.SetString("");
+            return;
+        }
         pos = at + sub.size();
         if (!all) break;
     }

@@ -99,7 +99,7 @@ class CExec {
             if (known) {
                 if (list) {
                     if (RVariable* v = FindCached(*list, id, n))
-                        if (const RValue* e = Variable_Element(*v, index)) {
+                        if (const RValue* e = index == 0 ? &v->simplevalue : Variable_Element(*v, index)) {
                             out = *e;
                             return true;
                         }
@@ -221,8 +221,25 @@ bool CExec::Eval(const RToken& n, RValue& out) {
     case kNodeConstant:
         out = n.value;
         return true;
-    case kNodeSimpleVariable:
-        return Read(n, n.ind2, n.ind, 0, out);
+    case kNodeSimpleVariable: {
+        // Locals and the running instance's own variables, without the general owner dispatch.
+        const int32_t id = n.ind;
+        if (id >= kUserVarBase) {
+            CVariableList* list = nullptr;
+            if (n.ind2 == kOwnerLocal) {
+                list = m_locals.list;
+            } else if (n.ind2 == kOwnerUnqualified) {
+                size_t pos = size_t(id - kUserVarBase);
+                list = pos < st.globalFlags.size() && st.globalFlags[pos] ? &st.globals : &m_self->i_vars;
+            }
+            if (list)
+                if (RVariable* v = FindCached(*list, id, n)) {
+                    out = v->simplevalue;
+                    return true;
+                }
+        }
+        return Read(n, n.ind2, id, 0, out);
+    }
     case kNodeVariable: {
         int32_t owner, index;
         if (!Target(n, owner, index)) return false;
@@ -258,6 +275,20 @@ bool CExec::Eval(const RToken& n, RValue& out) {
                 return true;
             case kOpEqual:
                 out.SetReal(std::fabs(a - b) < 1e-13 ? 1 : 0);
+                return true;
+            case kOpDiv:
+                if (b == 0) break;
+                out.SetReal(a / b);
+                return true;
+            case kOpIntDiv: {
+                if (b == 0) break;
+                double q = a / b;
+                out.SetReal(q > 0 ? std::floor(q) : std::ceil(q));
+                return true;
+            }
+            case kOpMod:
+                if (b == 0) break;
+                out.SetReal(a - std::trunc(a / b) * b);
                 return true;
             default:
                 break;

@@ -68,6 +68,7 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         if (reals) {
             out.SetReal(a.val + b.val);
         } else if (a.IsString() && b.IsString()) {
+            if (a.Str().size() + b.Str().size() > kMaxTextBytes) return "String too long.";
             std::string s;
             s.reserve(a.Str().size() + b.Str().size());
             s.append(a.Str()).append(b.Str());
@@ -88,7 +89,7 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
             std::string s;
             std::string_view piece = b.Str();
             // A count beyond any memory we could hold only happens in hostile code.
-            if (n > 0 && !piece.empty() && uint64_t(n) * piece.size() > (uint64_t(1) << 30))
+            if (n > 0 && !piece.empty() && uint64_t(n) * piece.size() > kMaxTextBytes)
                 return "String too long.";
             for (int64_t i = 0; i < n && !piece.empty(); ++i) s.append(piece);
             out.SetString(s);

@@ -18,7 +18,7 @@ RStringRep* RStringRep::Make(std::string_view s) {
     return rep;
 }
 
-int64_t Value_Round(double v) {
+int64_t Value_RoundSlow(double v) {
     // nearbyint follows the default rounding mode: to nearest, halves to even.
     double r = std::nearbyint(v);
     if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) return r > 0 ? INT64_MAX : INT64_MIN;

@@ -2,6 +2,7 @@
 // and reference-counted, so passing values around the interpreter never copies characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,6 +33,11 @@ struct RValue {
     RValue(RValue&& o) noexcept : kind(o.kind), val(o.val), str(o.str) { o.str = nullptr; }
     ~RValue() { Release(); }
     RValue& operator=(const RValue& o) {
+        if (!str && !o.str) { // two values without text: the interpreter's common case
+            kind = o.kind;
+            val = o.val;
+            return *this;
+        }
         if (o.str) ++o.str->refs;
         Release();
         kind = o.kind;
@@ -77,13 +83,26 @@ struct RValue {
     }
 };
 
+// Longest text a value may hold; longer results are errors rather than exhausted memory.
+#ifdef ZV_FUZZ
+constexpr size_t kMaxTextBytes = size_t(1) << 20;
+#else
+constexpr size_t kMaxTextBytes = size_t(1) << 30;
+#endif
+
 // True is "at least one half" throughout the language.
 inline bool Value_IsTrue(double v) {
     return v >= 0.5;
 }
 
 // Nearest integer, halves to even: the one conversion of a real to an integer everywhere.
-int64_t Value_Round(double v);
+int64_t Value_RoundSlow(double v);
+inline int64_t Value_Round(double v) {
+    // Adding and taking away 2^52 rounds to an integer in the default mode (halves to even).
+    if (v >= 0 && v < 4503599627370496.0) return int64_t((v + 4503599627370496.0) - 4503599627370496.0);
+    if (v < 0 && v > -4503599627370496.0) return -int64_t((-v + 4503599627370496.0) - 4503599627370496.0);
+    return Value_RoundSlow(v);
+}
 inline int32_t Value_RoundInt(double v) {
     return int32_t(Value_Round(v));
 }

@@ -130,9 +130,9 @@ TEST_F(ExecTest, Statements) {
         {"with (local) x = 1", "FAIL: Cannot use local in with statement."},
         {"with (global) x = 1", "FAIL: Cannot use global in with statement."},
         {"x = yy / 0", "FAIL: Unknown variable yy"},
-        {"y = 0; x = y / 0", "FAIL: Division by 0."},
-        {"y = 0; x = 1 div y", "FAIL: Division by 0."},
-        {"y = 0; x = 1 mod y", "FAIL: Modulo by 0."},
+        {"q = 0; x = q / 0", "FAIL: Division by 0."},
+        {"q = 0; x = 1 div q", "FAIL: Division by 0."},
+        {"q = 0; x = 1 mod q", "FAIL: Modulo by 0."},
     };
     for (const Case& c : cases) {
         std::string got = Run(c.code);

@@ -113,3 +113,13 @@ TEST_F(VariableTest, NamesAndBuiltins) {
     EXPECT_EQ(Variable_RegisterBuiltin("one_too_many", nullptr, nullptr, false), 0);
     EXPECT_EQ(Run_Global().error_last, "INTERNAL ERROR: Adding too many variables");
 }
+
+TEST_F(VariableTest, CoreGlobals) {
+    EXPECT_EQ(Run("score = 2.5; lives = 3.5; health = 0.25; return score * 100 + lives * 10 + health"),
+              "240.25");
+    EXPECT_EQ(Run("keyboard_string = \"abc\"; return keyboard_string"), "\"abc\"");
+    EXPECT_TRUE(Fails("fps = 3").rfind("Cannot assign to the variable", 0) == 0);
+    // Globals come before the instance's own built-ins, in the fixed order.
+    EXPECT_LT(Variable_BuiltinId("score"), Variable_BuiltinId("error_occurred"));
+    EXPECT_LT(Variable_BuiltinId("argument_count"), Variable_BuiltinId("transition_kind"));
+}
