@@ -1,0 +1,104 @@
+// Small games built by zvpack and played headless by zvrunner; they tell what happened through
+// show_debug_message, which the runner writes to standard output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = fs::path(ZV_BINARY_DIR) / "bin";
+const fs::path kFixtures = fs::path(ZV_SOURCE_DIR) / "tests/world_e2e/fixtures";
+
+struct Result {
+    int status = -1;
+    std::vector<std::string> lines; // standard output and error together
+};
+
+Result Shell(const std::string& command) {
+    Result r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::string all;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) all.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+}
+
+// Builds fixture `name` and plays it for `frames` frames with the given extra environment.
+Result Play(const std::string& name, int frames, const std::string& env = "") {
+    fs::path game = fs::temp_directory_path() / ("zv_world_e2e_" + std::to_string(::getpid()) + "_" + name);
+    Result b = Shell((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " + game.string());
+    EXPECT_EQ(b.status, 0);
+    Result r = Shell("SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=7 ZV_MAX_FRAMES=" + std::to_string(frames) + " " +
+                     env + " " + game.string());
+    fs::remove(game);
+    EXPECT_EQ(r.status, 0);
+    return r;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+} // namespace
+
+TEST(WorldE2E, EventOrderParentsAlarmsKeysTimeLinesAndTriggers) {
+    Result r = Play("order", 4, "ZV_INPUT=" + (kFixtures / "order/input.txt").string());
+    EXPECT_EQ(Joined(r.lines), "base create obj_kid\n"
+                               // Begin step visits objects in index order: the kid before the clock.
+                               "begin step\nframe 1\n"
+                               // The time line starts at 0; alarm 1 fires in the same frame's alarm
+                               // phase, alarm 0 never.
+                               "moment 0 at frame 1\nalarm 1 at frame 1\n"
+                               "step\nkid user0\nbase user0\nend step\n"
+                               "begin step\nframe 2\nstep\nend step\n"
+                               // The key held counts for the any-key event before the press; the
+                               // trigger of the end moment sees the move the press made.
+                               "begin step\nframe 3\nmoment 2 at frame 3\nany key held\npressed A at frame 3\nstep\n"
+                               "trigger at x 200\nend step\n"
+                               "begin step\nframe 4\nstep\nend step\n");
+}
+
+TEST(WorldE2E, PersistentRoomsInstancesAndRoomChangesInsideEvents) {
+    Result r = Play("rooms", 6);
+    EXPECT_EQ(Joined(r.lines), "hero placed\nhero created\ngem created in rm_a\ngem created in rm_a\nroom a code\n"
+                               "hero in rm_a visit 1 gems 2\n"
+                               // The rest of the running code finishes; later actions and events do not.
+                               "after goto still runs\n"
+                               // rm_b's creation code asks for rm_a, so its room-start events are
+                               // skipped; its room-end event asks for rm_c, which wins.
+                               "gem created in rm_b\nleaving b for c\n"
+                               // Back in the kept rm_a: no creation again, the carried hero replaced
+                               // its copy and kept its count; the destroyed gems are gone.
+                               "hero in rm_a visit 2 gems 0\n");
+}
+
+TEST(WorldE2E, SelfPairsSolidsPreciseTestsBounceAndDeactivation) {
+    Result r = Play("collide", 4);
+    std::string twins = "twin 100004 meets 100005\ntwin 100005 meets 100004\ntwin 100004 meets 100006\n"
+                        "twin 100006 meets 100004\ntwin 100005 meets 100006\ntwin 100006 meets 100005\n";
+    EXPECT_EQ(Joined(r.lines), "probe by box 1 precise 0\n" + twins +
+                                   // Frame 2: the twins are out of play and collide with nothing.
+                                   "twins active 0\n"
+                                   "twins active 3\n"
+                                   // The solid wall puts the ball back before its event; the bounce
+                                   // turns it around.
+                                   "ball hits wall at 84 prev 84\nball hspeed -4\n" +
+                                   twins + twins);
+}
