@@ -7,7 +7,7 @@
 
 namespace {
 
-// Marks an instance that sits in the list of big boxes rather than in cells.
+// Marks an instance that sits in its layer's list of big boxes rather than in cells.
 constexpr int32_t kBig = INT32_MIN;
 
 void Erase(std::vector<CInstance*>& v, CInstance* inst) {
@@ -20,72 +20,76 @@ void Erase(std::vector<CInstance*>& v, CInstance* inst) {
 
 } // namespace
 
+CollisionGrid::CollisionGrid(int32_t roomWidth, int32_t roomHeight) {
+    m_nx = (std::clamp(roomWidth, 0, 1 << 20) >> kShift) + 3;
+    m_ny = (std::clamp(roomHeight, 0, 1 << 20) >> kShift) + 3;
+}
+
+int32_t CollisionGrid::CellX(int32_t x) const {
+    return std::clamp((x >> kShift) + 1, 0, m_nx - 1);
+}
+int32_t CollisionGrid::CellY(int32_t y) const {
+    return std::clamp((y >> kShift) + 1, 0, m_ny - 1);
+}
+
+CollisionGrid::Layer& CollisionGrid::LayerOf(int32_t object) {
+    if (size_t(object) >= m_layers.size()) m_layers.resize(size_t(object) + 1);
+    Layer& l = m_layers[size_t(object)];
+    if (l.cells.empty()) l.cells.resize(size_t(m_nx) * size_t(m_ny));
+    return l;
+}
+
 void CollisionGrid::Remove(CInstance* inst) {
     int32_t* c = inst->i_gridcells;
-    if (c[0] == kBig) {
-        Erase(m_big, inst);
-    } else {
-        for (int32_t cx = c[0]; cx <= c[2]; ++cx)
-            for (int32_t cy = c[1]; cy <= c[3]; ++cy) {
-                auto it = m_cells.find(Key(cx, cy));
-                if (it != m_cells.end()) Erase(it->second, inst);
-            }
+    if (c[4] >= 0) {
+        Layer& l = m_layers[size_t(c[4])];
+        if (c[0] == kBig) {
+            Erase(l.big, inst);
+        } else {
+            for (int32_t cy = c[1]; cy <= c[3]; ++cy)
+                for (int32_t cx = c[0]; cx <= c[2]; ++cx) Erase(l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)], inst);
+        }
     }
-    c[0] = 0;
-    c[1] = 0;
-    c[2] = -1;
-    c[3] = -1;
+    c[4] = -1;
 }
 
 void CollisionGrid::Update(CInstance* inst) {
     Remove(inst);
     // Without a shape sprite an instance collides with nothing in the precise test.
-    if (!Sprite_Table().Exists(inst->ShapeIndex())) return;
+    if (inst->i_objectindex < 0 || !Sprite_Table().Exists(inst->ShapeIndex())) return;
+    Layer& l = LayerOf(inst->i_objectindex);
     const RRect& b = inst->i_bbox;
-    int32_t x0 = b.left >> kShift, y0 = b.top >> kShift, x1 = b.right >> kShift, y1 = b.bottom >> kShift;
-    int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    int32_t x0 = CellX(b.left), y0 = CellY(b.top), x1 = CellX(b.right), y1 = CellY(b.bottom);
     int32_t* c = inst->i_gridcells;
-    if (cells > kMaxCells || cells <= 0) {
+    c[4] = inst->i_objectindex;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
         c[0] = kBig;
-        c[1] = 0;
-        c[2] = 0;
-        c[3] = 0;
-        m_big.push_back(inst);
+        l.big.push_back(inst);
         return;
     }
     c[0] = x0;
     c[1] = y0;
     c[2] = x1;
     c[3] = y1;
-    for (int32_t cx = x0; cx <= x1; ++cx)
-        for (int32_t cy = y0; cy <= y1; ++cy) m_cells[Key(cx, cy)].push_back(inst);
+    for (int32_t cy = y0; cy <= y1; ++cy)
+        for (int32_t cx = x0; cx <= x1; ++cx) l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back(inst);
 }
 
-void CollisionGrid::Query(const RRect& r, std::vector<CInstance*>& out) {
+void CollisionGrid::Query(const RRect& r, int32_t object, std::vector<CInstance*>& out) {
+    if (object < 0 || size_t(object) >= m_layers.size()) return;
+    Layer& l = m_layers[size_t(object)];
+    if (l.cells.empty()) return;
     ++m_mark;
-    for (CInstance* i : m_big) {
+    for (CInstance* i : l.big) {
         i->i_gridmark = m_mark;
         out.push_back(i);
     }
-    int32_t x0 = r.left >> kShift, y0 = r.top >> kShift, x1 = r.right >> kShift, y1 = r.bottom >> kShift;
-    if ((int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) > 4096) {
-        // A huge query box: every entered instance is a candidate.
-        for (auto& [key, v] : m_cells)
-            for (CInstance* i : v)
+    int32_t x0 = CellX(r.left), y0 = CellY(r.top), x1 = CellX(r.right), y1 = CellY(r.bottom);
+    for (int32_t cy = y0; cy <= y1; ++cy)
+        for (int32_t cx = x0; cx <= x1; ++cx)
+            for (CInstance* i : l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)])
                 if (i->i_gridmark != m_mark) {
                     i->i_gridmark = m_mark;
                     out.push_back(i);
                 }
-        return;
-    }
-    for (int32_t cx = x0; cx <= x1; ++cx)
-        for (int32_t cy = y0; cy <= y1; ++cy) {
-            auto it = m_cells.find(Key(cx, cy));
-            if (it == m_cells.end()) continue;
-            for (CInstance* i : it->second)
-                if (i->i_gridmark != m_mark) {
-                    i->i_gridmark = m_mark;
-                    out.push_back(i);
-                }
-        }
 }

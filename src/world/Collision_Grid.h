@@ -1,29 +1,36 @@
-// A uniform grid over instance boxes, so the collision phase finds the instances near one instance
-// without testing every pair. It only narrows the search: callers still run the exact tests in the
-// order of the room's lists.
+// A uniform grid over instance boxes, one layer per object, so the collision phase finds the
+// instances of an object near one instance without testing every pair. It only narrows the search:
+// callers still run the exact tests in the order of the room's lists.
 #pragma once
 
 #include "world/Sprite_Mask.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CInstance;
 
 class CollisionGrid {
   public:
+    // Cells cover the room; everything beyond its edges falls into the border cells.
+    CollisionGrid(int32_t roomWidth, int32_t roomHeight);
     // Enters the instance under its current box (or takes it out when it has no shape).
     void Update(CInstance* inst);
     void Remove(CInstance* inst);
-    // Appends every entered instance whose box may overlap r, each once.
-    void Query(const RRect& r, std::vector<CInstance*>& out);
+    // Appends every entered instance of exactly `object` whose box may overlap r, each once.
+    void Query(const RRect& r, int32_t object, std::vector<CInstance*>& out);
 
   private:
-    static constexpr int kShift = 6;       // 64-pixel cells
-    static constexpr int32_t kMaxCells = 64; // boxes over more cells go to the list of big ones
-    static uint64_t Key(int32_t cx, int32_t cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
-    std::unordered_map<uint64_t, std::vector<CInstance*>> m_cells;
-    std::vector<CInstance*> m_big;
+    static constexpr int kShift = 6;         // 64-pixel cells
+    static constexpr int32_t kMaxCells = 64; // boxes over more cells go to the layer's list of big ones
+    struct Layer {
+        std::vector<std::vector<CInstance*>> cells;
+        std::vector<CInstance*> big;
+    };
+    int32_t CellX(int32_t x) const;
+    int32_t CellY(int32_t y) const;
+    Layer& LayerOf(int32_t object);
+    int32_t m_nx, m_ny;
+    std::vector<Layer> m_layers;
     uint32_t m_mark = 0;
 };

@@ -114,7 +114,7 @@ class CInstance {
     // Bookkeeping of the room (not part of the instance's state): the position in its object's list
     // and the cells of the collision phase's grid.
     int32_t i_objpos = 0;
-    int32_t i_gridcells[4] = {0, 0, -1, -1}; // cell range it is entered in; empty when not entered
+    int32_t i_gridcells[5] = {0, 0, -1, -1, -1}; // cell range and layer it is entered in; layer -1: not
     uint32_t i_gridmark = 0;                  // last query that returned it
 };
 

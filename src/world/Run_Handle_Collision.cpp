@@ -8,6 +8,7 @@
 #include "world/Collision_Grid.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
+#include "world/Object_Main.h"
 #include "world/Run_Handle.h"
 #include "world/World_Run.h"
 
@@ -68,11 +69,11 @@ bool GridRow(CInstanceTable& t, CollisionGrid& grid, CInstance* I, int32_t b, si
     size_t j = from;
     while (j < end && !I->i_marked) {
         cand.clear();
-        grid.Query(I->i_bbox, cand);
+        grid.Query(I->i_bbox, b, cand);
         const auto& lb = t.OfObject(b);
         size_t limit = std::min(end, lb.size());
         auto keep = [&](CInstance* c) {
-            return c->i_objectindex != b || size_t(c->i_objpos) < j || size_t(c->i_objpos) >= limit ||
+            return size_t(c->i_objpos) < j || size_t(c->i_objpos) >= limit ||
                    c->i_deactivated || lb[size_t(c->i_objpos)] != c || !Overlap(I->i_bbox, c->i_bbox);
         };
         cand.erase(std::remove_if(cand.begin(), cand.end(), keep), cand.end());
@@ -117,8 +118,15 @@ void Collision_RunPhase(CollisionSearch mode) {
     if (pairs.empty()) return;
     std::unique_ptr<CollisionGrid> grid;
     if (mode == CollisionSearch::Grid) {
-        grid = std::make_unique<CollisionGrid>();
-        for (CInstance* i : t.list) grid->Update(i);
+        int32_t w, h;
+        Room_Size(w, h);
+        grid = std::make_unique<CollisionGrid>(w, h);
+        // Marks left by an earlier phase's grid mean nothing to this one.
+        for (CInstance* i : t.deact) i->i_gridcells[4] = -1;
+        for (CInstance* i : t.list) {
+            i->i_gridcells[4] = -1;
+            grid->Update(i);
+        }
         t.grid = grid.get();
     }
     struct Detach {

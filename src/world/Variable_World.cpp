@@ -179,18 +179,20 @@ bool GetRoomLast(CInstance*, int32_t, RValue& out) {
     return true;
 }
 
-#define ZV_ROOM_FIELD(Name, expr, setter)                                                                      \
+#define ZV_ROOM_GETTER(Name, expr)                                                                             \
     bool GetRoom##Name(CInstance*, int32_t, RValue& out) {                                                   \
         CRoom* r = RunningRoom();                                                                            \
         out.SetReal(r ? double(expr) : 0);                                                                   \
         return true;                                                                                         \
-    }                                                                                                        \
+    }
+#define ZV_ROOM_FIELD(Name, expr, setter)                                                                      \
+    ZV_ROOM_GETTER(Name, expr)                                                                               \
     bool SetRoom##Name(CInstance*, int32_t, const RValue& v) {                                               \
         if (CRoom* r = RunningRoom()) setter;                                                                \
         return true;                                                                                         \
     }
-ZV_ROOM_FIELD(Width, r->r_width, (void)v)
-ZV_ROOM_FIELD(Height, r->r_height, (void)v)
+ZV_ROOM_GETTER(Width, r->r_width)
+ZV_ROOM_GETTER(Height, r->r_height)
 ZV_ROOM_FIELD(Speed, r->r_speed, r->r_speed = Round(v))
 ZV_ROOM_FIELD(Persistent, r->r_persistent, r->r_persistent = Builtin_Bool(v))
 ZV_ROOM_FIELD(Color, r->r_color, r->r_color = Round(v))
