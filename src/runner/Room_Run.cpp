@@ -41,28 +41,28 @@ namespace {
 
 // The drawing area: the visible views' ports when views are on, else the room.
 void SizeRegion(const CRoom& room) {
-    int32_t w = room.r_width, h = room.r_height;
+    int64_t w = room.r_width, h = room.r_height;
     if (room.r_enableviews) {
         w = 8;
         h = 8;
         for (const CView& v : room.r_view) {
             if (!v.visible) continue;
-            w = std::max(w, v.xport + v.wport);
-            h = std::max(h, v.yport + v.hport);
+            w = std::max<int64_t>(w, int64_t(v.xport) + v.wport);
+            h = std::max<int64_t>(h, int64_t(v.yport) + v.hport);
         }
     }
+    w = std::clamp<int64_t>(w, 1, 1 << 16);
+    h = std::clamp<int64_t>(h, 1, 1 << 16);
     int32_t dw = 0, dh = 0;
     Platform_DesktopSize(dw, dh);
-    if (dw > 0) w = std::min(w, dw);
-    if (dh > 0) h = std::min(h, dh);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
+    if (dw > 0) w = std::min<int64_t>(w, dw);
+    if (dh > 0) h = std::min<int64_t>(h, dh);
     int32_t cw = 0, ch = 0;
     Platform_DeviceGetDrawingArea(cw, ch);
     if (cw != w || ch != h) {
         const GameSettings& s = Run_Global().Settings;
-        Platform_DeviceSetDrawingArea(w, h);
-        Platform_DeviceSetRegion(w, h, s.Scaling / 100.0);
+        Platform_DeviceSetDrawingArea(int32_t(w), int32_t(h));
+        Platform_DeviceSetRegion(int32_t(w), int32_t(h), s.Scaling / 100.0);
         if (!Platform_WindowGetFullScreen()) {
             double scale = s.Scaling > 0 ? s.Scaling / 100.0 : 1.0;
             Platform_WindowSetClientSize(int32_t(w * scale), int32_t(h * scale));
@@ -168,10 +168,24 @@ void RoomEnd(bool isGameEnd) {
     r.current = -1;
 }
 
-int32_t ClampView(int32_t v, int32_t size, int32_t room) {
+// Wide arithmetic: view fields come from the game data and may be anything.
+int64_t ClampView(int64_t v, int64_t size, int64_t room) {
     if (v < 0) v = 0;
     if (v + size > room) v = room - size;
     return v;
+}
+
+int64_t Follow(int64_t pos, int64_t view, int64_t size, int64_t border) {
+    if (2 * border < size) {
+        if (pos - border < view) return pos - border;
+        if (pos + border > view + size) return pos + border - size;
+        return view;
+    }
+    return pos - size / 2;
+}
+
+int32_t Narrow(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -259,21 +273,14 @@ void Room_FollowViews() {
                 }
         }
         if (!target) continue;
-        auto follow = [](int32_t pos, int32_t view, int32_t size, int32_t border) {
-            if (2 * border < size) {
-                if (pos - border < view) return pos - border;
-                if (pos + border > view + size) return pos + border - size;
-                return view;
-            }
-            return pos - size / 2;
-        };
-        int32_t x = int32_t(std::nearbyint(target->i_x)), y = int32_t(std::nearbyint(target->i_y));
-        int32_t nx = ClampView(follow(x, v.xview, v.wview, v.hborder), v.wview, room.r_width);
-        int32_t ny = ClampView(follow(y, v.yview, v.hview, v.vborder), v.hview, room.r_height);
-        if (v.hspeed >= 0) nx = std::clamp(nx, v.xview - v.hspeed, v.xview + v.hspeed);
-        if (v.vspeed >= 0) ny = std::clamp(ny, v.yview - v.vspeed, v.yview + v.vspeed);
-        v.xview = nx;
-        v.yview = ny;
+        auto round = [](double d) { return d == d ? int32_t(std::clamp(std::nearbyint(d), -1e9, 1e9)) : 0; };
+        int32_t x = round(target->i_x), y = round(target->i_y);
+        int64_t nx = ClampView(Follow(x, v.xview, v.wview, v.hborder), v.wview, room.r_width);
+        int64_t ny = ClampView(Follow(y, v.yview, v.hview, v.vborder), v.hview, room.r_height);
+        if (v.hspeed >= 0) nx = std::clamp<int64_t>(nx, int64_t(v.xview) - v.hspeed, int64_t(v.xview) + v.hspeed);
+        if (v.vspeed >= 0) ny = std::clamp<int64_t>(ny, int64_t(v.yview) - v.vspeed, int64_t(v.yview) + v.vspeed);
+        v.xview = Narrow(nx);
+        v.yview = Narrow(ny);
     }
 }
 

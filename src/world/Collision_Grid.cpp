@@ -21,15 +21,17 @@ void Erase(std::vector<CInstance*>& v, CInstance* inst) {
 } // namespace
 
 CollisionGrid::CollisionGrid(int32_t roomWidth, int32_t roomHeight) {
-    m_nx = (std::clamp(roomWidth, 0, 1 << 20) >> kShift) + 3;
-    m_ny = (std::clamp(roomHeight, 0, 1 << 20) >> kShift) + 3;
+    int64_t w = std::max(roomWidth, 0), h = std::max(roomHeight, 0);
+    while (((w >> m_shift) + 3) * ((h >> m_shift) + 3) > (int64_t(1) << 16)) ++m_shift;
+    m_nx = int32_t(w >> m_shift) + 3;
+    m_ny = int32_t(h >> m_shift) + 3;
 }
 
 int32_t CollisionGrid::CellX(int32_t x) const {
-    return std::clamp((x >> kShift) + 1, 0, m_nx - 1);
+    return std::clamp((x >> m_shift) + 1, 0, m_nx - 1);
 }
 int32_t CollisionGrid::CellY(int32_t y) const {
-    return std::clamp((y >> kShift) + 1, 0, m_ny - 1);
+    return std::clamp((y >> m_shift) + 1, 0, m_ny - 1);
 }
 
 CollisionGrid::Layer& CollisionGrid::LayerOf(int32_t object) {

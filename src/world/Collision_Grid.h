@@ -21,7 +21,6 @@ class CollisionGrid {
     void Query(const RRect& r, int32_t object, std::vector<CInstance*>& out);
 
   private:
-    static constexpr int kShift = 6;         // 64-pixel cells
     static constexpr int32_t kMaxCells = 64; // boxes over more cells go to the layer's list of big ones
     struct Layer {
         std::vector<std::vector<CInstance*>> cells;
@@ -30,6 +29,7 @@ class CollisionGrid {
     int32_t CellX(int32_t x) const;
     int32_t CellY(int32_t y) const;
     Layer& LayerOf(int32_t object);
+    int m_shift = 6; // 64-pixel cells, larger in huge rooms so a layer stays small
     int32_t m_nx, m_ny;
     std::vector<Layer> m_layers;
     uint32_t m_mark = 0;

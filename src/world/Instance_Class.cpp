@@ -19,8 +19,11 @@ double Snap(double v) {
     return std::fabs(v - r) < 0.0001 ? r : v;
 }
 
+// Nearest integer, halves to even, held inside the integer range (positions may be anything).
 int32_t RoundEven(double v) {
-    return int32_t(std::nearbyint(v));
+    double r = std::nearbyint(v);
+    if (!(r > -2147483648.0)) return r != r ? 0 : INT32_MIN;
+    return r < 2147483647.0 ? int32_t(r) : INT32_MAX;
 }
 
 // The table code reaches: the running room's, else a free-standing one.
@@ -344,7 +347,8 @@ void CInstanceTable::Clear() {
 void CInstanceTable::Add(CInstance* inst) {
     list.push_back(inst);
     int32_t o = inst->i_objectindex;
-    if (o >= 0) {
+    // Object indices lie below the first instance id; anything else has no lists of its own.
+    if (o >= 0 && o < 100000) {
         if (size_t(o) >= byObject.size()) byObject.resize(size_t(o) + 1);
         inst->i_objpos = int32_t(byObject[size_t(o)].size());
         byObject[size_t(o)].push_back(inst);

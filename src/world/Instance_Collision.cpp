@@ -10,8 +10,11 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
+// Nearest integer, halves to even, held inside the integer range (positions may be anything).
 int32_t RoundEven(double v) {
-    return int32_t(std::nearbyint(v));
+    double r = std::nearbyint(v);
+    if (!(r > -2147483648.0)) return r != r ? 0 : INT32_MIN;
+    return r < 2147483647.0 ? int32_t(r) : INT32_MAX;
 }
 
 // One instance's mask placed in the room: maps room pixels to mask cells.
@@ -26,10 +29,13 @@ struct PlacedMask {
         return m->i_mask[size_t(int32_t(mx)) * size_t(m->i_h) + size_t(int32_t(my))] != 0;
     }
     bool At(int32_t px, int32_t py) const {
-        int32_t dx = px - X, dy = py - Y;
+        int64_t dx = int64_t(px) - X, dy = int64_t(py) - Y;
         switch (form) {
-        case 1:
-            return m->Get(dx + xo, dy + yo);
+        case 1: {
+            int64_t cx = dx + xo, cy = dy + yo;
+            if (cx < 0 || cy < 0 || cx >= m->i_w || cy >= m->i_h) return false;
+            return m->i_mask[size_t(cx) * size_t(m->i_h) + size_t(cy)] != 0;
+        }
         case 2:
             return Cell(std::floor(dx / sx + xo), std::floor(dy / sy + yo));
         default:
@@ -69,9 +75,10 @@ bool Place(const CInstance& inst, PlacedMask& pm) {
 
 // Whether a set cell lies in the integer rectangle (inclusive), optionally only at pixels a filter accepts.
 template <class Filter> bool AnyCell(const PlacedMask& pm, int32_t l, int32_t t, int32_t r, int32_t b, Filter keep) {
-    for (int32_t x = l; x <= r; ++x)
-        for (int32_t y = t; y <= b; ++y)
-            if (keep(x, y) && pm.At(x, y)) return true;
+    // Wide counters: a box may reach the end of the integer range.
+    for (int64_t x = l; x <= r; ++x)
+        for (int64_t y = t; y <= b; ++y)
+            if (keep(int32_t(x), int32_t(y)) && pm.At(int32_t(x), int32_t(y))) return true;
     return false;
 }
 
@@ -157,12 +164,12 @@ bool CInstance::Collision_Line(double x1, double y1, double x2, double y2, bool 
     pm.form = 3;
     if (std::fabs(dx) < std::fabs(dy)) {
         int32_t ya = std::max(std::min(iy1, iy2), i_bbox.top), yb = std::min(std::max(iy1, iy2), i_bbox.bottom);
-        for (int32_t y = ya; y <= yb; ++y)
-            if (pm.AtReal(ix1 + (y - iy1) * dx / dy, y)) return true;
+        for (int64_t y = ya; y <= yb; ++y)
+            if (pm.AtReal(ix1 + double(y - iy1) * dx / dy, double(y))) return true;
     } else {
         int32_t xa = std::max(ix1, i_bbox.left), xb = std::min(ix2, i_bbox.right);
-        for (int32_t x = xa; x <= xb; ++x)
-            if (pm.AtReal(x, iy1 + (x - ix1) * dy / dx)) return true;
+        for (int64_t x = xa; x <= xb; ++x)
+            if (pm.AtReal(double(x), iy1 + double(x - ix1) * dy / dx)) return true;
     }
     return false;
 }
@@ -183,8 +190,8 @@ bool CInstance::Collision_Instance(const CInstance& inst, bool prec) const {
     }
     int32_t l = std::max(a.left, b.left), r = std::min(a.right, b.right);
     int32_t t = std::max(a.top, b.top), btm = std::min(a.bottom, b.bottom);
-    for (int32_t x = l; x <= r; ++x)
-        for (int32_t y = t; y <= btm; ++y)
-            if (p1.At(x, y) && p2.At(x, y)) return true;
+    for (int64_t x = l; x <= r; ++x)
+        for (int64_t y = t; y <= btm; ++y)
+            if (p1.At(int32_t(x), int32_t(y)) && p2.At(int32_t(x), int32_t(y))) return true;
     return false;
 }

@@ -1,0 +1,75 @@
+// Objects, a time line and a room read from arbitrary bytes, then played for a few frames: records
+// that load must run without faults whatever their events, codes, instances and sizes hold.
+#include "graphics/Sprite_Class.h"
+#include "runner/Room_Class.h"
+#include "runner/Room_Main.h"
+#include "runner/Run_Global.h"
+#include "runner/Run_Hooks.h"
+#include "runner/Run_Main.h"
+#include "runner/Run_State.h"
+#include "runner/Support_Stream.h"
+#include "script/Code_Function.h"
+#include "world/Object_Class.h"
+#include "world/TimeLine_Class.h"
+#include "world/World_Run.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A few things the records can refer to: one 8 x 8 sprite with a hole, so precise tests matter.
+void AddSprite() {
+    auto s = std::make_unique<CSprite>();
+    TBitmap32 bm(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) bm.SetPixel(x, y, (x + y) % 3 ? 0xFFFFFFFFu : 0u);
+    s->i_bitmap.push_back(bm);
+    s->i_numb = 1;
+    s->i_xorig = 4;
+    s->i_yorig = 4;
+    s->ComputeMask(false, kBoxAutomatic, {}, kMaskPrecise, 0);
+    Sprite_Table().Add(std::move(s), "spr");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CRunStateScope scope;
+    Run_Global().Settings.DisplayErrors = false;
+    Run_Modes().NoWait = true;
+    World_InstallNames();
+    Code_SetStepBudget(20000);
+    AddSprite();
+    // The bytes hold, one after the other: two object records, a time line record and a room record.
+    // Whatever loads before the first bad or missing record is played.
+    CStream in(std::vector<uint8_t>(data, data + size));
+    auto room = std::make_unique<CRoom>();
+    try {
+        for (int i = 0; i < 2; ++i) {
+            auto o = std::make_unique<CObject>();
+            if (!o->LoadFromStream(in)) break;
+            Object_Table().Add(std::move(o), "obj" + std::to_string(i));
+        }
+        auto tl = std::make_unique<CTimeLine>();
+        if (tl->LoadFromStream(in)) TimeLine_Table().Add(std::move(tl), "tl");
+        if (!room->LoadFromStream(in)) room = std::make_unique<CRoom>();
+    } catch (const EStreamError&) {
+        room = std::make_unique<CRoom>();
+    }
+    // Keep each frame small: a few hundred instances at most.
+    if (room->r_startinstance.size() > 300) room->r_startinstance.resize(300);
+    Room_Table().Add(std::move(room), "rm");
+    Room_Order() = {0};
+    TimeLine_CompileAll();
+    Object_CompileAll();
+    Run_GameStart();
+    for (int f = 0; f < 4 && Run_Global().RoomChangeRequest != kRequestAbort; ++f) {
+        if (Run_Global().RoomChangeRequest == kRequestNone) Run_Frame();
+        if (Run_Global().RoomChangeRequest == kRequestEnd) break;
+        if (Run_Global().RoomChangeRequest != kRequestNone && !Run_HandleRequest()) break;
+    }
+    Run_GameEnd();
+    return 0;
+}
