@@ -246,7 +246,9 @@ bool CExec::Eval(const RToken& n, RValue& out) {
         return Read(n, owner, n.ind, index, out);
     }
     case kNodeBinary: {
-        RValue l, r;
+        // The left operand goes straight into out: nothing an expression runs can see out.
+        RValue& l = out;
+        RValue r;
         if (!Eval(n.items[0], l) || !Eval(n.items[1], r)) return false;
         if (l.kind == 0 && r.kind == 0) {
             // The common case of two reals, without the general operator's dispatch.
@@ -335,6 +337,25 @@ int32_t CExec::Assign(const RToken& n, RValue& result) {
     if (!Target(t, owner, index)) return kFailed;
     RValue value;
     if (!Eval(n.items[1], value)) return kFailed;
+    if (t.kind == kNodeSimpleVariable && t.ind >= kUserVarBase) {
+        // A plain variable of a list at hand: read, combine and write it in place. The variable is
+        // looked up after the expression ran, which may have added variables to the same list.
+        bool known;
+        if (CVariableList* list = ListFor(owner, t.ind, n.ind == kTokAssign, known)) {
+            RVariable* var = FindCached(*list, t.ind, t);
+            if (n.ind == kTokAssign) {
+                if (!var) var = &list->FindOrAdd(t.ind);
+                var->simplevalue = value;
+                result = std::move(value);
+                return kDone;
+            }
+            if (var && n.ind == kTokAddAssign && var->simplevalue.kind == 0 && value.kind == 0) {
+                var->simplevalue.val += value.val;
+                result.SetReal(var->simplevalue.val);
+                return kDone;
+            }
+        }
+    }
     if (n.ind == kTokAssign) {
         result = std::move(value);
     } else {
