@@ -14,6 +14,7 @@
 #include "runner/Runner_Texts.h"
 
 #include <cstdlib>
+#include <execinfo.h>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -66,13 +67,24 @@ const Step kPreparation[] = {
 
 void Fatal(const std::string& text) { RunnerForm_Message(text); }
 
+// The exception hook's trace: the text, then the call stack one frame a line.
+void TraceException(const std::string& what) {
+    Trace("Unhandled Exception - " + what);
+    Trace("Stack Trace");
+    void* frames[64];
+    int n = backtrace(frames, 64);
+    char** names = backtrace_symbols(frames, n);
+    for (int i = 0; names && i < n; ++i) Trace(names[i]);
+    std::free(names);
+}
+
 void OnTerminate() {
     try {
         if (auto e = std::current_exception()) std::rethrow_exception(e);
     } catch (const std::exception& e) {
-        Trace(std::string("Unhandled Exception - ") + e.what());
+        TraceException(e.what());
     } catch (...) {
-        Trace("Unhandled Exception - unknown");
+        TraceException("unknown");
     }
     std::abort();
 }
@@ -124,7 +136,7 @@ int LoadAndRun() {
         LoadForm_Hide();
         Run_Game();
     } catch (const std::exception& e) {
-        Trace(std::string("Unhandled Exception - ") + e.what());
+        TraceException(e.what());
         Fatal(RunnerText::Unexpected);
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,4 +196,26 @@ TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
         EXPECT_NE(r.status, 0) << c.name;
         EXPECT_NE(r.output.find(c.text), std::string::npos) << c.name << ": " << r.output;
     }
+}
+
+TEST_F(E2E, TracingWritesTheBannerAndProgressNextToTheGame) {
+    fs::path game = dir / "demo";
+    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
+    // The switch counts anywhere but in the last place.
+    Result r = Shell(Headless("ZV_MAX_FRAMES=2") + game.string() + " --WXTrace last");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream f(dir / "Trace.log");
+    std::string first, second, all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream lines(all);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "               Zorvane Runner v8.1.141.11549");
+    EXPECT_EQ(second, std::string(86, '*'));
+    for (const char* text : {"Loading sprites", "Loading room order", "Compiling scripts", "Init_Graphics :: Finished", "Ready"})
+        EXPECT_NE(all.find(text), std::string::npos) << text;
+    fs::remove(dir / "Trace.log");
+    ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2") + game.string() + " --WXTrace").status, 0);
+    EXPECT_FALSE(fs::exists(dir / "Trace.log"));
+    ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2 WXLOG_TRACE=1") + game.string()).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "Trace.log"));
 }
