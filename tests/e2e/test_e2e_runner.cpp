@@ -219,3 +219,25 @@ TEST_F(E2E, TracingWritesTheBannerAndProgressNextToTheGame) {
     ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2 WXLOG_TRACE=1") + game.string()).status, 0);
     EXPECT_TRUE(fs::exists(dir / "Trace.log"));
 }
+
+TEST_F(E2E, TemporaryDirectoryComesFromTempdirTxtAndIsRemoved) {
+    fs::path project = dir / "p", game = dir / "g", base = dir / "tmpbase";
+    fs::create_directories(project / "rooms");
+    fs::create_directories(base);
+    std::ofstream(project / "game.json")
+        << "{\"rooms\": [\"rm\"], \"room_order\": [\"rm\"], \"library_init\": [\"init.zvs\"]}";
+    std::ofstream(project / "rooms/rm.json") << "{}";
+    std::ofstream(project / "init.zvs") << "show_debug_message(temp_directory)";
+    ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0);
+    std::ofstream(dir / "tempdir.txt") << base.string() << "\r\nignored second line\n";
+    Result r = Shell(Headless("ZV_MAX_FRAMES=2") + game.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string reported = r.output.substr(0, r.output.find('\n'));
+    EXPECT_EQ(reported.rfind((base / "zv_ttt_").string(), 0), 0u) << r.output;
+    EXPECT_FALSE(fs::exists(reported));
+    EXPECT_TRUE(fs::is_empty(base));
+    // Without the file, TEMP names the base.
+    fs::remove(dir / "tempdir.txt");
+    Result t = Shell(Headless("ZV_MAX_FRAMES=2 TEMP=" + base.string()) + game.string());
+    EXPECT_EQ(t.output.rfind((base / "zv_ttt_").string(), 0), 0u) << t.output;
+}
