@@ -73,13 +73,25 @@ TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
 }
 
 TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
-    fs::path first = dir / "first", second = dir / "second", project = dir / "project";
-    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + first.string())).status, 0);
-    Result u = Shell(Pack("unpack " + first.string() + " -o " + project.string()));
-    ASSERT_EQ(u.status, 0) << u.output;
-    Result b = Shell(Pack("build " + project.string() + " -o " + second.string()));
-    ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_TRUE(Bytes(first) == Bytes(second));
+    // The demo and every good fixture project of the tests.
+    std::vector<fs::path> projects = {kSrc / "examples/demo"};
+    for (const auto& suite : fs::directory_iterator(kSrc / "tests"))
+        if (fs::is_directory(suite.path() / "fixtures"))
+            for (const auto& p : fs::directory_iterator(suite.path() / "fixtures"))
+                if (fs::exists(p.path() / "game.json") && p.path().filename().string().rfind("bad_", 0) != 0)
+                    projects.push_back(p.path());
+    ASSERT_GE(projects.size(), 2u);
+    for (const fs::path& source : projects) {
+        fs::path first = dir / "first", second = dir / "second", project = dir / "project";
+        fs::remove_all(project);
+        Result b1 = Shell(Pack("build " + source.string() + " -o " + first.string()));
+        ASSERT_EQ(b1.status, 0) << source << b1.output;
+        Result u = Shell(Pack("unpack " + first.string() + " -o " + project.string()));
+        ASSERT_EQ(u.status, 0) << source << u.output;
+        Result b2 = Shell(Pack("build " + project.string() + " -o " + second.string()));
+        ASSERT_EQ(b2.status, 0) << source << b2.output;
+        EXPECT_TRUE(Bytes(first) == Bytes(second)) << source;
+    }
 }
 
 TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
