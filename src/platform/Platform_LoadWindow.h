@@ -19,12 +19,17 @@ struct LoadWindowSetup {
     bool transparent = false;
     // Opacity 0-255; 255 is opaque.
     int32_t alpha = 255;
+    // Draws the progress text as a label: white with a dark shadow, 13 px, left-aligned with the
+    // empty bar's left margin and directly above the bar (its lowest row, shadow included, sits on
+    // the line 32 px above the window's bottom, where the bar's top edge is), clipped to the window.
+    // Without a usable font (DejaVu Sans or Liberation Sans) it is left out.
+    bool showLabel = false;
 };
 
 // Creates the window centred on the desktop, draws progress 0 and shows it. The pictures are
 // copied. False only when no window at all could be made (the game may load without one).
 bool Platform_LoadWindowShow(const LoadWindowSetup& setup);
-// Redraws the bars for percent (0-100) and pumps waiting messages. The text is not drawn yet.
+// Redraws the bars for percent (0-100) and the label with text, and pumps waiting messages.
 void Platform_LoadWindowSetProgress(int32_t percent, const std::string& text);
 // Destroys the window; safe to call when none is shown.
 void Platform_LoadWindowHide();

@@ -135,6 +135,7 @@ void LoadForm_Show() {
     setup.scaleFullBar = s.ScaleLoadBar;
     setup.transparent = s.LoadTransparent;
     setup.alpha = s.LoadAlpha;
+    setup.showLabel = Run_Global().DebugMode && s.ShowLoadBar;
     g_loadShown = Platform_LoadWindowShow(setup);
 }
 

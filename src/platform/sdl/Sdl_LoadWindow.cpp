@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/Platform_Input.h"
 #include "platform/Platform_LoadWindow.h"
 #include "platform/Platform_Window.h"
+#include "platform/ft/Ft_Text.h"
 #include "platform/sdl/Sdl_Internal.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr int32_t kBarFromBottom = 32;
 constexpr int32_t kBarMargin = 16;
 // Height of the plain bars drawn when no bar pictures are given.
 constexpr int32_t kPlainBarHeight = 16;
+// The label: its em in pixels, colours, and how far its shadow falls.
+constexpr int32_t kLabelPixelSize = 13;
+constexpr uint32_t kLabelColor = 0xFFFFFF, kLabelShadow = 0x000000;
+constexpr int32_t kShadowOffset = 1;
 constexpr uint32_t kPlainPicture = 0xFF202020, kPlainEmpty = 0xFF505050, kPlainFull = 0xFF3070D0;
 
 struct Picture {
@@ -34,6 +40,10 @@ struct LoadWindowState {
     Picture image, emptyBar, fullBar, canvas;
     bool showBar = true, scaleFullBar = true;
     PlatformRect emptyRect, fullRect;
+    // The label's font (null when it is hidden or no font loads) and its text as last rasterised.
+    std::unique_ptr<FtFont> font;
+    std::string labelText;
+    FtTextPicture label;
 };
 
 LoadWindowState& Load() {
@@ -74,10 +84,42 @@ void Fill(Picture& canvas, PlatformRect r, uint32_t color) {
             canvas.px[static_cast<size_t>(y) * canvas.w + x] = color;
 }
 
-void Compose(int32_t percent) {
+// Blends the coverage (alpha) of pic onto the canvas at (x, y) in colour rgb, clipped to the canvas.
+void BlendCoverage(Picture& canvas, const FtTextPicture& pic, int32_t x, int32_t y, uint32_t rgb) {
+    for (int32_t r = std::max(0, -y); r < pic.h && y + r < canvas.h; ++r) {
+        for (int32_t c = std::max(0, -x); c < pic.w && x + c < canvas.w; ++c) {
+            const uint32_t a = pic.bgra[(static_cast<size_t>(r) * pic.w + c) * 4 + 3];
+            if (a == 0) continue;
+            uint32_t& d = canvas.px[static_cast<size_t>(y + r) * canvas.w + x + c];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t s = (rgb >> shift) & 0xFF, t = (d >> shift) & 0xFF;
+                out |= ((s * a + t * (255 - a) + 127) / 255) << shift;
+            }
+            const uint32_t da = d >> 24;
+            d = out | ((a + da * (255 - a) / 255) << 24);
+        }
+    }
+}
+
+void DrawLabel(const std::string& text) {
+    LoadWindowState& st = Load();
+    if (!st.font) return;
+    if (text != st.labelText || st.label.bgra.empty()) {
+        st.labelText = text;
+        if (!st.font->Render(text, kLabelPixelSize, 0xFFFFFFFF, st.label)) st.label = FtTextPicture{};
+    }
+    if (st.label.w <= 0 || st.label.h <= 0) return;
+    const int32_t x = kBarMargin, y = st.canvas.h - kBarFromBottom - kShadowOffset - st.label.h;
+    BlendCoverage(st.canvas, st.label, x + kShadowOffset, y + kShadowOffset, kLabelShadow);
+    BlendCoverage(st.canvas, st.label, x, y, kLabelColor);
+}
+
+void Compose(int32_t percent, const std::string& text) {
     LoadWindowState& st = Load();
     st.canvas = st.image;
     st.emptyRect = st.fullRect = PlatformRect{};
+    DrawLabel(text);
     if (!st.showBar) return;
     percent = std::clamp(percent, 0, 100);
     int32_t barH = st.emptyBar.Present()  ? st.emptyBar.h
@@ -149,6 +191,10 @@ bool Platform_LoadWindowShow(const LoadWindowSetup& setup) {
     st.fullBar = Copy(setup.fullBar);
     st.showBar = setup.showBar;
     st.scaleFullBar = setup.scaleFullBar;
+    if (setup.showLabel) {
+        st.font = std::make_unique<FtFont>();
+        if (!st.font->OpenDefault()) st.font.reset();
+    }
 
     int32_t dw = 0, dh = 0;
     Platform_DesktopSize(dw, dh);
@@ -173,7 +219,7 @@ bool Platform_LoadWindowShow(const LoadWindowSetup& setup) {
     if (setup.alpha < 255) SDL_SetWindowOpacity(st.window, std::clamp(setup.alpha, 0, 255) / 255.0f);
     Platform_State().loadWindowId = SDL_GetWindowID(st.window);
     SDL_ShowWindow(st.window);
-    Compose(0);
+    Compose(0, "");
     ShowCanvas();
     return true;
 }
@@ -181,7 +227,7 @@ bool Platform_LoadWindowShow(const LoadWindowSetup& setup) {
 void Platform_LoadWindowSetProgress(int32_t percent, const std::string& text) {
     LoadWindowState& st = Load();
     if (st.window) {
-        Compose(percent);
+        Compose(percent, text);
         ShowCanvas();
     }
     Platform_PumpMessages();
