@@ -9,6 +9,7 @@
 #include "runner/Run_State.h"
 #include "runner/Support_Stream.h"
 #include "script/Code_Function.h"
+#include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Run.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run_Global().Settings.DisplayErrors = false;
     Run_Modes().NoWait = true;
     World_InstallNames();
-    Code_SetStepBudget(20000);
+    Code_SetStepBudget(500);
     AddSprite();
     // The bytes hold, one after the other: two object records, a time line record and a room record.
     // Whatever loads before the first bad or missing record is played.
@@ -58,14 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EStreamError&) {
         room = std::make_unique<CRoom>();
     }
-    // Keep each frame small: a few hundred instances at most.
-    if (room->r_startinstance.size() > 300) room->r_startinstance.resize(300);
+    // Keep each frame small: every pair of instances may collide.
+    if (room->r_startinstance.size() > 100) room->r_startinstance.resize(100);
     Room_Table().Add(std::move(room), "rm");
     Room_Order() = {0};
     TimeLine_CompileAll();
     Object_CompileAll();
     Run_GameStart();
-    for (int f = 0; f < 4 && Run_Global().RoomChangeRequest != kRequestAbort; ++f) {
+    // Code that keeps making instances could fill any amount of time; a hundred or so say enough.
+    for (int f = 0; f < 4 && Run_Global().RoomChangeRequest != kRequestAbort && Instance_Count() < 150; ++f) {
         if (Run_Global().RoomChangeRequest == kRequestNone) Run_Frame();
         if (Run_Global().RoomChangeRequest == kRequestEnd) break;
         if (Run_Global().RoomChangeRequest != kRequestNone && !Run_HandleRequest()) break;

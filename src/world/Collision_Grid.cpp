@@ -44,6 +44,7 @@ CollisionGrid::Layer& CollisionGrid::LayerOf(int32_t object) {
 void CollisionGrid::Remove(CInstance* inst) {
     int32_t* c = inst->i_gridcells;
     if (c[4] >= 0) {
+        ++m_changes;
         Layer& l = m_layers[size_t(c[4])];
         if (c[0] == kBig) {
             Erase(l.big, inst);
@@ -60,6 +61,7 @@ void CollisionGrid::Update(CInstance* inst) {
     // Without a shape sprite an instance collides with nothing in the precise test.
     if (inst->i_objectindex < 0 || !Sprite_Table().Exists(inst->ShapeIndex())) return;
     Layer& l = LayerOf(inst->i_objectindex);
+    ++m_changes;
     const RRect& b = inst->i_bbox;
     int32_t x0 = CellX(b.left), y0 = CellY(b.top), x1 = CellX(b.right), y1 = CellY(b.bottom);
     int32_t* c = inst->i_gridcells;

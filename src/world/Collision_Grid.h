@@ -19,6 +19,8 @@ class CollisionGrid {
     void Remove(CInstance* inst);
     // Appends every entered instance of exactly `object` whose box may overlap r, each once.
     void Query(const RRect& r, int32_t object, std::vector<CInstance*>& out);
+    // Counts every change of what the grid holds, so a caller can tell whether an earlier answer stands.
+    uint64_t Changes() const { return m_changes; }
 
   private:
     static constexpr int32_t kMaxCells = 64; // boxes over more cells go to the layer's list of big ones
@@ -33,4 +35,5 @@ class CollisionGrid {
     int32_t m_nx, m_ny;
     std::vector<Layer> m_layers;
     uint32_t m_mark = 0;
+    uint64_t m_changes = 0;
 };

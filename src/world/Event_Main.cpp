@@ -12,6 +12,7 @@
 #include "world/Trigger_Class.h"
 #include "world/World_State.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -241,19 +242,17 @@ void Event_RebuildLists() {
         if (top < 0) continue;
         auto& byNumber = w.lists[size_t(k)];
         byNumber.assign(size_t(top) + 1, {});
-        // Only objects with some event of this kind on their chain can be listed.
+        // The numbers of the events along each object's chain, each listed once per object.
+        std::vector<char> seen(size_t(top) + 1);
         for (int32_t o = 0; o < objects.Count(); ++o) {
             if (!objects.Exists(o)) continue;
-            bool any = false;
+            std::fill(seen.begin(), seen.end(), 0);
             int32_t guard = objects.Count();
             for (int32_t a = o; a >= 0 && objects.Exists(a) && guard-- >= 0; a = objects.Get(a)->o_parent)
-                if (objects.Get(a)->HasEventDirect(k)) {
-                    any = true;
-                    break;
-                }
-            if (!any) continue;
+                for (const auto& [n, ev] : objects.Get(a)->o_events[size_t(k)])
+                    if (n >= 0 && n <= top && ev->Count() > 0) seen[size_t(n)] = 1;
             for (int32_t n = 0; n <= top; ++n)
-                if (FindEvent(o, k, n)) byNumber[size_t(n)].push_back(o);
+                if (seen[size_t(n)]) byNumber[size_t(n)].push_back(o);
         }
     }
     w.colPairs.clear();

@@ -359,7 +359,8 @@ void CInstanceTable::Add(CInstance* inst) {
             if (size_t(a) >= byObjectRecursive.size()) byObjectRecursive.resize(size_t(a) + 1);
             byObjectRecursive[size_t(a)].push_back(inst);
             const CObject* obj = objects.Get(a);
-            a = obj ? obj->o_parent : -1;
+            // Only parents that exist are ancestors.
+            a = obj && objects.Exists(obj->o_parent) ? obj->o_parent : -1;
         }
     }
     if (grid) grid->Update(inst);

@@ -178,7 +178,7 @@ bool CInstance::Collision_Instance(const CInstance& inst, bool prec) const {
     if (&inst == this || i_marked || inst.i_marked) return false;
     const RRect& a = i_bbox;
     const RRect& b = inst.i_bbox;
-    if (b.left >= a.right + 1 || a.left >= b.right + 1 || b.top >= a.bottom + 1 || a.top >= b.bottom + 1)
+    if (b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom)
         return false;
     if (!prec) return true;
     PlacedMask p1, p2;

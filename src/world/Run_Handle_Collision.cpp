@@ -61,7 +61,7 @@ bool PlainRow(CInstanceTable& t, CInstance* I, int32_t b, size_t from, size_t en
 }
 
 bool Overlap(const RRect& a, const RRect& b) {
-    return !(b.left >= a.right + 1 || a.left >= b.right + 1 || b.top >= a.bottom + 1 || a.top >= b.bottom + 1);
+    return !(b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom);
 }
 
 bool GridRow(CInstanceTable& t, CollisionGrid& grid, CInstance* I, int32_t b, size_t from, size_t end,
@@ -72,17 +72,20 @@ bool GridRow(CInstanceTable& t, CollisionGrid& grid, CInstance* I, int32_t b, si
         grid.Query(I->i_bbox, b, cand);
         const auto& lb = t.OfObject(b);
         size_t limit = std::min(end, lb.size());
-        auto keep = [&](CInstance* c) {
+        auto drop = [&](CInstance* c) {
             return size_t(c->i_objpos) < j || size_t(c->i_objpos) >= limit ||
                    c->i_deactivated || lb[size_t(c->i_objpos)] != c || !Overlap(I->i_bbox, c->i_bbox);
         };
-        cand.erase(std::remove_if(cand.begin(), cand.end(), keep), cand.end());
+        cand.erase(std::remove_if(cand.begin(), cand.end(), drop), cand.end());
+        // When most of the row is near, walking it costs less than sorting and asking again.
+        if (cand.size() * 2 > limit - std::min(j, limit)) return PlainRow(t, I, b, j, end);
         std::sort(cand.begin(), cand.end(), [](CInstance* x, CInstance* y) { return x->i_objpos < y->i_objpos; });
-        bool changed = false;
+        bool requery = false;
         for (CInstance* J : cand) {
-            if (!I->Collision_Instance(*J, true)) continue;
+            if (size_t(J->i_objpos) < j || !I->Collision_Instance(*J, true)) continue;
             size_t at = size_t(J->i_objpos);
             uint32_t generation = t.generation;
+            uint64_t changes = grid.Changes();
             Collide(I, J);
             if (World_Pending()) return false;
             if (t.generation != generation) {
@@ -90,10 +93,13 @@ bool GridRow(CInstanceTable& t, CollisionGrid& grid, CInstance* I, int32_t b, si
                 return PlainRow(t, I, b, at + 1, end);
             }
             j = at + 1;
-            changed = true;
-            break;
+            // Nothing moved, appeared or left: the remaining candidates still stand.
+            if (grid.Changes() != changes) {
+                requery = true;
+                break;
+            }
         }
-        if (!changed) break;
+        if (!requery) break;
     }
     return true;
 }
