@@ -1,8 +1,10 @@
-"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of three runs each."""
+"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of three runs each.
+
+Both sides time themselves inside the process (processor time of loading, compiling and running the
+program, reported as "elapsed=SECONDS" on standard error), so the start-up of either program is left out."""
 import math
 import subprocess
 import sys
-import time
 
 PROGRAMS = [
     ("fib", ["--script", "fib", "fib_script.zvs"]),
@@ -18,11 +20,13 @@ PROGRAMS = [
 def best_of(cmd, cwd, runs=3):
     best, out = None, None
     for _ in range(runs):
-        start = time.perf_counter()
         result = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
-        elapsed = time.perf_counter() - start
         if result.returncode != 0:
             sys.exit("failed: %s\n%s%s" % (" ".join(cmd), result.stdout, result.stderr))
+        times = [line[len("elapsed="):] for line in result.stderr.splitlines() if line.startswith("elapsed=")]
+        if len(times) != 1:
+            sys.exit("no time reported: %s\n%s" % (" ".join(cmd), result.stderr))
+        elapsed = float(times[0])
         out = result.stdout.strip()
         best = elapsed if best is None else min(best, elapsed)
     return best, out
@@ -36,8 +40,8 @@ def main():
     for name, extra in PROGRAMS:
         if only and name not in only:
             continue
-        t_ours, c_ours = best_of([zvpack, "eval"] + extra + ["--file", name + ".zvs"], ours)
-        t_lua, c_lua = best_of(["lua5.4", name + ".lua"], lua_dir)
+        t_ours, c_ours = best_of([zvpack, "eval", "--time"] + extra + ["--file", name + ".zvs"], ours)
+        t_lua, c_lua = best_of(["lua5.4", "timed.lua", name + ".lua"], lua_dir)
         if c_ours != c_lua:
             sys.exit("%s: checksums differ: ours %s, lua %s" % (name, c_ours, c_lua))
         ratio = t_ours / t_lua

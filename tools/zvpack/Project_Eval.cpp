@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,7 +29,9 @@ const char* const kUsage =
     "options:\n"
     "  --script NAME FILE     add a script of that name with the code in FILE (repeatable)\n"
     "  --strict-arguments     check argument counts of script calls\n"
-    "  --uninit-zero          reading an unset variable gives 0\n";
+    "  --uninit-zero          reading an unset variable gives 0\n"
+    "  --time                 print the processor time of compiling and running as elapsed=SECONDS\n"
+    "                         on standard error\n";
 
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +53,7 @@ std::string Show(const RValue& v) {
 
 int Zvpack_Eval(int argc, char** argv) {
     std::string code, file;
-    bool haveCode = false, strict = false, uninitZero = false;
+    bool haveCode = false, strict = false, uninitZero = false, timed = false;
     std::vector<std::pair<std::string, std::string>> scripts;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
@@ -66,6 +69,8 @@ int Zvpack_Eval(int argc, char** argv) {
             strict = true;
         } else if (a == "--uninit-zero") {
             uninitZero = true;
+        } else if (a == "--time") {
+            timed = true;
         } else if (!haveCode && (a.empty() || a[0] != '-')) {
             code = a;
             haveCode = true;
@@ -83,6 +88,8 @@ int Zvpack_Eval(int argc, char** argv) {
         return 2;
     }
 
+    // Timing covers compiling and running only, so that comparisons leave out the start of the process.
+    const std::clock_t start = std::clock();
     CRunStateScope scope;
     Variable_ResetGlobals();
     Variable_SetTreatUninitAsZero(uninitZero);
@@ -119,6 +126,7 @@ int Zvpack_Eval(int argc, char** argv) {
     CInstance temp(0, 0);
     RValue result;
     if (!unit.ExecuteAndReport(&temp, &temp, result)) return 1;
+    if (timed) std::fprintf(stderr, "elapsed=%.6f\n", double(std::clock() - start) / CLOCKS_PER_SEC);
     std::string shown = Show(result);
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
