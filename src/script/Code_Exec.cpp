@@ -6,8 +6,13 @@
 #include "world/Instance_Class.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
+
+// A script call whose slots from argc on already hold zeros.
+bool Script_CallSlots(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                      bool checkCount, RValue* args, int32_t argc);
 
 // Completion codes of statements.
 enum : int32_t { kDone = 0, kFailed = -1, kLeave = -2, kBreak = -3, kContinue = -4 };
@@ -149,7 +154,7 @@ class CExec {
 
     bool Index(const RToken& n, int32_t& out) {
         RValue v;
-        if (!Eval(n, v)) return false;
+        if (!EvalNum(n, v.val) && !Eval(n, v)) return false;
         if (v.IsString()) return Fail(n, "Wrong type of array index");
         int64_t i = Value_Round(v.val);
         if (i < 0) return Fail(n, "Negative array index");
@@ -187,6 +192,150 @@ class CExec {
         return true;
     }
 
+    // An operator of the language on two reals where that is plain arithmetic; false leaves the case
+    // (other operators, division by zero) to the general operator and its errors.
+    static bool RealNum(int32_t op, double a, double b, double& out) {
+        switch (op) {
+        case kOpAdd:
+            out = a + b;
+            return true;
+        case kOpSub:
+            out = a - b;
+            return true;
+        case kOpMul:
+            out = a * b;
+            return true;
+        case kOpLess:
+            out = a - b < -1e-13 ? 1 : 0;
+            return true;
+        case kOpGreater:
+            out = a - b > 1e-13 ? 1 : 0;
+            return true;
+        case kOpLessEqual:
+            out = a - b <= 1e-13 ? 1 : 0;
+            return true;
+        case kOpGreaterEqual:
+            out = a - b >= -1e-13 ? 1 : 0;
+            return true;
+        case kOpEqual:
+            out = std::fabs(a - b) < 1e-13 ? 1 : 0;
+            return true;
+        case kOpNotEqual:
+            out = a - b < -1e-13 || a - b > 1e-13 ? 1 : 0;
+            return true;
+        case kOpDiv:
+            if (b == 0) return false;
+            out = a / b;
+            return true;
+        case kOpIntDiv: {
+            if (b == 0) return false;
+            double q = a / b;
+            out = Op_Trunc(q);
+            return true;
+        }
+        case kOpAnd:
+            out = a >= 0.5 && b >= 0.5 ? 1 : 0;
+            return true;
+        case kOpOr:
+            out = a >= 0.5 || b >= 0.5 ? 1 : 0;
+            return true;
+        case kOpXor:
+            out = (a >= 0.5) != (b >= 0.5) ? 1 : 0;
+            return true;
+        case kOpMod:
+            if (b == 0) return false;
+            out = a - Op_Trunc(a / b) * b;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool RealOp(int32_t op, double a, double b, RValue& out) {
+        double r;
+        if (!RealNum(op, a, b, r)) return false;
+        out.SetReal(r);
+        return true;
+    }
+
+    // The value of a constant, or of a local or own variable found at once, without copying it; null
+    // when the node needs the general path.
+    const RValue* Peek(const RToken& n) {
+        if (n.kind == kNodeConstant) return &n.value;
+        if (n.kind != kNodeSimpleVariable) return nullptr;
+        if (uint32_t(n.ind - st.argFirstId) < uint32_t(kMaxArgs) &&
+            (n.ind2 == kOwnerUnqualified || n.ind2 == kOwnerSelf))
+            return &st.argSlots[n.ind - st.argFirstId];
+        if (n.ind < kUserVarBase) return nullptr;
+        CVariableList* list = nullptr;
+        if (n.ind2 == kOwnerLocal) {
+            list = m_locals.list;
+        } else if (n.ind2 == kOwnerUnqualified) {
+            size_t pos = size_t(n.ind - kUserVarBase);
+            list = pos < st.globalFlags.size() && st.globalFlags[pos] ? &st.globals : &m_self->i_vars;
+        }
+        if (!list) return nullptr;
+        RVariable* v = FindCached(*list, n.ind, n);
+        return v ? &v->simplevalue : nullptr;
+    }
+
+    // An element of an array of a fixed owner at hand, its indices plain arithmetic; null when the
+    // general path must decide (other owners, missing variables or elements, bad indices).
+    const RValue* PeekElement(const RToken& n) {
+        if (n.ind < kUserVarBase) return nullptr;
+        const RToken& o = n.items[0];
+        if (o.kind != kNodeConstant || !o.value.IsReal()) return nullptr;
+        int32_t index = 0;
+        if (n.itemnumb() > 1) {
+            double x;
+            if (!EvalNum(n.items[1], x) || !(x > -0.5 && x < kArrayDim - 0.5)) return nullptr;
+            index = int32_t(Value_Round(x));
+            if (n.itemnumb() > 2) {
+                if (!EvalNum(n.items[2], x) || !(x > -0.5 && x < kArrayDim - 0.5)) return nullptr;
+                index = index * kArrayDim + int32_t(Value_Round(x));
+            }
+        }
+        bool known;
+        CVariableList* list = ListFor(Value_RoundInt(o.value.val), n.ind, false, known);
+        if (!list) return nullptr;
+        RVariable* v = FindCached(*list, n.ind, n);
+        return v ? Variable_Element(*v, index) : nullptr;
+    }
+
+    // The value of n when it is plain arithmetic on reals at hand: constants, variables and elements
+    // that exist and hold reals, and the operators that are arithmetic on them. None of that has any
+    // effect, so false (anything else, including what ends in an error) leaves n to the general path.
+    bool EvalNum(const RToken& n, double& d) {
+        switch (n.kind) {
+        case kNodeConstant:
+            d = n.value.val;
+            return n.value.kind == 0;
+        case kNodeSimpleVariable: {
+            const RValue* p = Peek(n);
+            if (!p || p->kind != 0) return false;
+            d = p->val;
+            return true;
+        }
+        case kNodeVariable: {
+            const RValue* p = PeekElement(n);
+            if (!p || p->kind != 0) return false;
+            d = p->val;
+            return true;
+        }
+        case kNodeBinary: {
+            double a, b;
+            return EvalNum(n.items[0], a) && EvalNum(n.items[1], b) && RealNum(n.ind, a, b, d);
+        }
+        case kNodeUnary:
+            if (n.ind != kOpSub && n.ind != kOpNot) return false;
+            if (!EvalNum(n.items[0], d)) return false;
+            d = n.ind == kOpSub ? -d : d < 0.5 ? 1 : 0;
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool Call(const RToken& n, RValue& out);
     int32_t Assign(const RToken& n, RValue& result);
     int32_t With(const RToken& n, RValue& result);
@@ -209,7 +358,7 @@ class CExec {
     }
     bool Condition(const RToken& n, const char* message, bool& truth) {
         RValue v;
-        if (!Eval(n, v)) return false;
+        if (!EvalNum(n, v.val) && !Eval(n, v)) return false;
         if (v.IsString()) return Fail(n, message);
         truth = v.val >= 0.5;
         return true;
@@ -241,61 +390,25 @@ bool CExec::Eval(const RToken& n, RValue& out) {
         return Read(n, n.ind2, id, 0, out);
     }
     case kNodeVariable: {
+        if (const RValue* p = PeekElement(n)) {
+            out = *p;
+            return true;
+        }
         int32_t owner, index;
         if (!Target(n, owner, index)) return false;
         return Read(n, owner, n.ind, index, out);
     }
     case kNodeBinary: {
+        // Arithmetic on reals at hand is worked out without building values.
+        if (double d; EvalNum(n, d)) {
+            out.SetReal(d);
+            return true;
+        }
         // The left operand goes straight into out: nothing an expression runs can see out.
         RValue& l = out;
         RValue r;
         if (!Eval(n.items[0], l) || !Eval(n.items[1], r)) return false;
-        if (l.kind == 0 && r.kind == 0) {
-            // The common case of two reals, without the general operator's dispatch.
-            double a = l.val, b = r.val;
-            switch (n.ind) {
-            case kOpAdd:
-                out.SetReal(a + b);
-                return true;
-            case kOpSub:
-                out.SetReal(a - b);
-                return true;
-            case kOpMul:
-                out.SetReal(a * b);
-                return true;
-            case kOpLess:
-                out.SetReal(a - b < -1e-13 ? 1 : 0);
-                return true;
-            case kOpGreater:
-                out.SetReal(a - b > 1e-13 ? 1 : 0);
-                return true;
-            case kOpLessEqual:
-                out.SetReal(a - b <= 1e-13 ? 1 : 0);
-                return true;
-            case kOpGreaterEqual:
-                out.SetReal(a - b >= -1e-13 ? 1 : 0);
-                return true;
-            case kOpEqual:
-                out.SetReal(std::fabs(a - b) < 1e-13 ? 1 : 0);
-                return true;
-            case kOpDiv:
-                if (b == 0) break;
-                out.SetReal(a / b);
-                return true;
-            case kOpIntDiv: {
-                if (b == 0) break;
-                double q = a / b;
-                out.SetReal(q > 0 ? std::floor(q) : std::ceil(q));
-                return true;
-            }
-            case kOpMod:
-                if (b == 0) break;
-                out.SetReal(a - std::trunc(a / b) * b);
-                return true;
-            default:
-                break;
-            }
-        }
+        if (l.kind == 0 && r.kind == 0 && RealOp(n.ind, l.val, r.val, out)) return true;
         if (const char* error = Op_Binary(n.ind, l, r, out)) return Fail(n, error);
         return true;
     }
@@ -312,11 +425,31 @@ bool CExec::Eval(const RToken& n, RValue& out) {
     }
 }
 
+// The argument slots of one call. Slots are built as they are needed: the values given, then zeros
+// for the rest, each written once (building sixteen values and clearing the unused ones again was a
+// large part of the cost of a call).
+struct CArgFrame {
+    union {
+        RValue v[kMaxArgs];
+    };
+    int32_t built = 0;
+    CArgFrame() {}
+    ~CArgFrame() {
+        for (int32_t i = 0; i < built; ++i) v[i].~RValue();
+    }
+    RValue& Next() { return *new (&v[built++]) RValue(); }
+    void Fill() {
+        while (built < kMaxArgs) Next();
+    }
+};
+
 bool CExec::Call(const RToken& n, RValue& out) {
-    RValue args[kMaxArgs];
+    CArgFrame frame;
     const int32_t argc = n.itemnumb();
     for (int32_t i = 0; i < argc; ++i)
-        if (!Eval(n.items[i], args[i])) return false;
+        if (!Eval(n.items[i], frame.Next())) return false;
+    frame.Fill();
+    RValue* args = frame.v;
     if (!Step(n)) return false;
     const int32_t id = n.ind;
     if (id < kScriptIdBase) {
@@ -326,7 +459,7 @@ bool CExec::Call(const RToken& n, RValue& out) {
         return !(st.errorFlag && st.errorFatal);
     }
     if (id < kExtensionIdBase)
-        return Script_CallIn(st, id - kScriptIdBase, m_self, m_other, out, true, args, argc);
+        return Script_CallSlots(st, id - kScriptIdBase, m_self, m_other, out, true, args, argc);
     if (!st.extensions.call) return false;
     return st.extensions.call(id - kExtensionIdBase, m_self, m_other, out, args, argc);
 }
@@ -645,6 +778,14 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& resul
 
 bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
                    bool checkCount, RValue* args, int32_t argc) {
+    for (int32_t i = argc; i < kMaxArgs; ++i) args[i].SetReal(0);
+    return Script_CallSlots(st, index, self, other, result, checkCount, args, argc);
+}
+
+namespace {
+
+bool Script_CallSlots(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                      bool checkCount, RValue* args, int32_t argc) {
     CScript* script = st.scripts.Get(index);
     if (!script || !script->s_code) return false;
     char here;
@@ -655,7 +796,6 @@ bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* 
         st.errorFatal = true;
         return false;
     }
-    for (int32_t i = argc; i < kMaxArgs; ++i) args[i].SetReal(0);
     RValue* prevSlots = st.argSlots;
     int32_t prevCount = st.argCount;
     const std::string* prevName = st.scriptName;
@@ -687,3 +827,5 @@ bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* 
     }
     return ok;
 }
+
+} // namespace

@@ -106,13 +106,13 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         if (!reals) return "Wrong type of arguments to div.";
         if (b.val == 0) return "Division by 0.";
         double q = a.val / b.val;
-        out.SetReal(q > 0 ? std::floor(q) : std::ceil(q));
+        out.SetReal(Op_Trunc(q));
         return nullptr;
     }
     case kOpMod:
         if (!reals) return "Wrong type of arguments to mod.";
         if (b.val == 0) return "Modulo by 0.";
-        out.SetReal(a.val - std::trunc(a.val / b.val) * b.val);
+        out.SetReal(a.val - Op_Trunc(a.val / b.val) * b.val);
         return nullptr;
     case kOpAnd:
         if (!reals) return "Wrong type of arguments for &&.";

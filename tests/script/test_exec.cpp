@@ -239,3 +239,49 @@ TEST_F(ExecTest, ExecuteEntryPoints) {
     EXPECT_FALSE(Code_ErrorFlag());
     EXPECT_NE(Run_Global().error_last.find("Unknown variable yy"), std::string::npos);
 }
+
+// Arithmetic on variables and array elements that hold reals takes a shorter way than the general
+// operators; whatever falls outside it (texts, bad indices, missing elements, division by zero) must
+// end exactly as the general way does.
+TEST_F(ExecTest, ArithmeticOnVariablesKeepsTheGeneralRules) {
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"d[0] = 5; i = -0.5; return d[i] + 1", "6"},
+        {"d[2] = 5; i = 1.5; j = 2.5; return d[i] * 10 + d[j]", "55"},
+        {"d[31999] = 1; i = 31999.5; return d[i] + 1", "FAIL: Array index >= 32000"},
+        {"d[1] = 1; i = -1; return d[i] + 1", "FAIL: Negative array index"},
+        {"d[1] = 1; i = \"a\"; return d[i] + 1", "FAIL: Wrong type of array index"},
+        {"d[1] = \"x\"; return d[1] + 1", "FAIL: Wrong type of arguments to +."},
+        {"d[1] = \"x\"; return d[1] + \"y\"", "\"xy\""},
+        {"e[2] = 3; return e[5] + 1", "FAIL: Unknown variable e or array index out of bounds"},
+        {"g[1, 2] = 4; i = 1; return g[i, i + 1] + g[i - 1, 0]", "4"},
+        {"a = 1; b = 0; return a / b", "FAIL: Division by 0."},
+        {"a = 1; b = 0; return a mod b", "FAIL: Modulo by 0."},
+        {"a = 1; b = 0; return a div b", "FAIL: Division by 0."},
+        {"a = -7.5; b = 2; return (a div b) * 100 + a mod b", "-301.5"},
+        {"a = 0.1; b = 0.2; c = 0.3; return (a + b != c) * 10 + (a != c)", "1"},
+        {"a = 0.4; return (-a < 0) && !a", "1"},
+        {"a = 0.6; b = 0; return (a ^^ b) * 100 + (a || b) * 10 + (a && b)", "110"},
+        {"a = 1; if (a - 0.5) return 1 else return 2", "1"},
+        {"a = 1; if (a - 0.6) return 1 else return 2", "2"},
+        {"a = \"s\"; if (a) return 1", "FAIL: Expression expected"},
+        {"a = \"s\"; while (a) a = 0", "FAIL: Boolean expression expected"},
+        {"return zz + 1", "FAIL: Unknown variable zz"},
+    };
+    for (const Case& c : cases) {
+        std::string got = Run(c.code);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.code;
+    }
+}
+
+// The argument slots a call does not fill read as zero, whatever an earlier call left in them.
+TEST_F(ExecTest, UnusedArgumentSlotsStartAtZero) {
+    ASSERT_EQ(Script_Add("w", "argument3 = 7; argument15 = \"t\"; return argument0 + argument1"), 0);
+    ASSERT_EQ(Script_Add("r", "return argument3 + argument15 * 10 + argument_count * 100"), 1);
+    std::string m;
+    ASSERT_TRUE(Script_CompileScripts(m)) << m;
+    EXPECT_EQ(Run("x = w(1, 2); y = r(1, 2); return x * 1000 + y"), "3200");
+}
