@@ -142,3 +142,33 @@ TEST_F(EventTest, ErrorsNameTheEventAndObject) {
     EXPECT_EQ(Event_Name(EV_OTHER, 57), "Other Event: Boundary View 7");
     EXPECT_EQ(Event_Name(EV_TRIGGER, 4), "Trigger Event: <Deleted>");
 }
+
+TEST_F(EventTest, ObjectsAndTimeLinesChangedWhileTheGameRuns) {
+    int a = Object("a");
+    int b = Object("b");
+    Event(a, EV_OTHER, 11, "global.log += \"gone \"; object_delete(a); global.log += \"still \"");
+    Room("r", {Placed(a, 0, 0, 100001)});
+    Start();
+    // A new step event takes part from the next step on.
+    Exec("object_event_add(b, ev_step, ev_step_normal, 'global.log += \"b \"'); instance_create(0, 0, b)");
+    Frames(1);
+    EXPECT_EQ(Log(), "b ");
+    ClearLog();
+    // Cycles are refused; the parent stays as it was.
+    Exec("object_set_parent(a, b); object_set_parent(b, a)");
+    EXPECT_NE(Run_Global().error_last.find("Creating a cycle in the parent relation."), std::string::npos);
+    EXPECT_EQ(Exec("return object_get_parent(b) * 10 + object_is_ancestor(a, b)").val, -10 + 1);
+    // An object deleting itself inside its own event finishes the event.
+    Exec("with (a) event_user(1)");
+    EXPECT_EQ(Log(), "gone still ");
+    EXPECT_EQ(Exec("return object_exists(" + std::to_string(a) + ")").val, 0);
+    Frames(1);
+    double tl = Exec("t = timeline_add(); timeline_moment_add(t, 5, \"x = 1\"); timeline_moment_add(t, 5, \"y = 2\");"
+                     "timeline_moment_add(t, 1, \"z = 3\"); return t").val;
+    const CTimeLine* line = TimeLine_Table().Get(int(tl));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->Count(), 2);
+    EXPECT_EQ(line->Step(0), 1);
+    EXPECT_EQ(line->Event(1)->Count(), 2);
+    EXPECT_EQ(TimeLine_Table().names[size_t(tl)], "__newtimeline" + std::to_string(int(tl)));
+}
