@@ -1,6 +1,6 @@
 // A headless room full of moving instances: two objects with step events that keep them inside the
 // room, and collision events between them and of each with itself. Prints the time per frame for
-// 1,000 and 10,000 instances (processor time, best of several runs).
+// 1,000 and 10,000 instances (processor time, best of five runs).
 #include "graphics/Sprite_Class.h"
 #include "runner/Room_Class.h"
 #include "runner/Room_Main.h"
@@ -102,7 +102,7 @@ int main() {
     std::printf("%-10s %12s %14s\n", "instances", "ms/frame", "hits/frame");
     for (int count : {1000, 10000}) {
         double best = 1e9, hits = 0;
-        for (int run = 0; run < 3; ++run) best = std::min(best, Measure(count, count > 1000 ? 60 : 200, 7, &hits));
+        for (int run = 0; run < 5; ++run) best = std::min(best, Measure(count, count > 1000 ? 60 : 200, 7, &hits));
         std::printf("%-10d %12.3f %14.1f\n", count, best, hits / ((count > 1000 ? 60 : 200) + 1));
         if (count == 10000) ms10k = best;
     }

@@ -10,12 +10,16 @@ namespace {
 // Marks an instance that sits in its layer's list of big boxes rather than in cells.
 constexpr int32_t kBig = INT32_MIN;
 
-void Erase(std::vector<CInstance*>& v, CInstance* inst) {
-    auto it = std::find(v.begin(), v.end(), inst);
+template <class T, class Match> void Erase(std::vector<T>& v, Match match) {
+    auto it = std::find_if(v.begin(), v.end(), match);
     if (it != v.end()) {
         *it = v.back();
         v.pop_back();
     }
+}
+
+bool Overlap(const RRect& a, const RRect& b) {
+    return !(b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom);
 }
 
 } // namespace
@@ -47,10 +51,11 @@ void CollisionGrid::Remove(CInstance* inst) {
         ++m_changes;
         Layer& l = m_layers[size_t(c[4])];
         if (c[0] == kBig) {
-            Erase(l.big, inst);
+            Erase(l.big, [inst](CInstance* i) { return i == inst; });
         } else {
             for (int32_t cy = c[1]; cy <= c[3]; ++cy)
-                for (int32_t cx = c[0]; cx <= c[2]; ++cx) Erase(l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)], inst);
+                for (int32_t cx = c[0]; cx <= c[2]; ++cx)
+                    Erase(l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)], [inst](const Entry& e) { return e.inst == inst; });
         }
     }
     c[4] = -1;
@@ -76,24 +81,19 @@ void CollisionGrid::Update(CInstance* inst) {
     c[2] = x1;
     c[3] = y1;
     for (int32_t cy = y0; cy <= y1; ++cy)
-        for (int32_t cx = x0; cx <= x1; ++cx) l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back(inst);
+        for (int32_t cx = x0; cx <= x1; ++cx) l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back({inst, b, x0, y0});
 }
 
 void CollisionGrid::Query(const RRect& r, int32_t object, std::vector<CInstance*>& out) {
     if (object < 0 || size_t(object) >= m_layers.size()) return;
     Layer& l = m_layers[size_t(object)];
     if (l.cells.empty()) return;
-    ++m_mark;
-    for (CInstance* i : l.big) {
-        i->i_gridmark = m_mark;
-        out.push_back(i);
-    }
+    for (CInstance* i : l.big)
+        if (Overlap(i->i_bbox, r)) out.push_back(i);
     int32_t x0 = CellX(r.left), y0 = CellY(r.top), x1 = CellX(r.right), y1 = CellY(r.bottom);
     for (int32_t cy = y0; cy <= y1; ++cy)
         for (int32_t cx = x0; cx <= x1; ++cx)
-            for (CInstance* i : l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)])
-                if (i->i_gridmark != m_mark) {
-                    i->i_gridmark = m_mark;
-                    out.push_back(i);
-                }
+            for (const Entry& e : l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)])
+                // The first cell both cover answers for the entry.
+                if (std::max(e.cx0, x0) == cx && std::max(e.cy0, y0) == cy && Overlap(e.box, r)) out.push_back(e.inst);
 }

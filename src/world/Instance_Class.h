@@ -115,7 +115,6 @@ class CInstance {
     // and the cells of the collision phase's grid.
     int32_t i_objpos = 0;
     int32_t i_gridcells[5] = {0, 0, -1, -1, -1}; // cell range and layer it is entered in; layer -1: not
-    uint32_t i_gridmark = 0;                  // last query that returned it
 };
 
 // The instances of a room: the active ones in room order, the deactivated ones, and per object index
