@@ -56,8 +56,9 @@ double Measure(int count, int frames, uint32_t seed, double* hitsOut) {
         o->o_spriteindex = spr;
         int i = Object_Table().Add(std::move(o), name);
         CObject* obj = Object_Table().Get(i);
-        obj->CreateEvent(EV_STEP, 0)->AddCodeAction(
-            "if (x < 0 || x > room_width) hspeed = -hspeed; if (y < 0 || y > room_height) vspeed = -vspeed");
+        obj->CreateEvent(EV_STEP, 0)
+            ->AddCodeAction("if (x < 0 || x > room_width) hspeed = -hspeed; if (y < 0 || y > room_height) "
+                            "vspeed = -vspeed");
     }
     Object_Table().Get(0)->CreateEvent(EV_COLLISION, 1)->AddCodeAction("global.hits += 1");
     Object_Table().Get(0)->CreateEvent(EV_COLLISION, 0)->AddCodeAction("global.hits += 1");
@@ -71,7 +72,8 @@ double Measure(int count, int frames, uint32_t seed, double* hitsOut) {
         ri.x = rng() % side;
         ri.y = rng() % side;
         ri.id = 100001 + i;
-        ri.code = "hspeed = " + std::to_string(int(rng() % 5) - 2) + "; vspeed = " + std::to_string(int(rng() % 5) - 2);
+        ri.code = "hspeed = " + std::to_string(int(rng() % 5) - 2) +
+                  "; vspeed = " + std::to_string(int(rng() % 5) - 2);
         room->r_startinstance.push_back(ri);
     }
     Room_State().lastInstanceId = 100000 + count;
@@ -102,7 +104,8 @@ int main() {
     std::printf("%-10s %12s %14s\n", "instances", "ms/frame", "hits/frame");
     for (int count : {1000, 10000}) {
         double best = 1e9, hits = 0;
-        for (int run = 0; run < 5; ++run) best = std::min(best, Measure(count, count > 1000 ? 60 : 200, 7, &hits));
+        for (int run = 0; run < 5; ++run)
+            best = std::min(best, Measure(count, count > 1000 ? 60 : 200, 7, &hits));
         std::printf("%-10d %12.3f %14.1f\n", count, best, hits / ((count > 1000 ? 60 : 200) + 1));
         if (count == 10000) ms10k = best;
     }

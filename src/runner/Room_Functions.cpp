@@ -102,7 +102,7 @@ ZV_FUNCTION(f_room_set_view) {
     if (!r || n < 0 || n >= kRoomViews) return;
     CView& v = r->r_view[size_t(n)];
     v.visible = a.Real(2) >= 0.5;
-    int32_t* fields[] = {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport,
+    int32_t* fields[] = {&v.xview, &v.yview,   &v.wview,   &v.hview,  &v.xport,  &v.yport, &v.wport,
                          &v.hport, &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.index};
     for (int i = 0; i < 13; ++i) *fields[i] = a.Int32(3 + i);
 }
@@ -215,7 +215,8 @@ CRoom* RunningRoom() {
 }
 
 int32_t FindTile(CRoom& r, int32_t id) {
-    if (r.r_lasttile >= 0 && size_t(r.r_lasttile) < r.r_tile.size() && r.r_tile[size_t(r.r_lasttile)].id == id)
+    if (r.r_lasttile >= 0 && size_t(r.r_lasttile) < r.r_tile.size() &&
+        r.r_tile[size_t(r.r_lasttile)].id == id)
         return r.r_lasttile;
     for (size_t i = 0; i < r.r_tile.size(); ++i)
         if (r.r_tile[i].id == id) {
@@ -265,7 +266,8 @@ ZV_FUNCTION(f_tile_find) {
     if (!r) return;
     bool fg = a.Real(2) >= 0.5;
     for (const RTile& t : r->r_tile)
-        if (Contains(t, a.Real(0), a.Real(1)) && (fg ? t.depth < 0 : t.depth >= 0)) return result.SetReal(t.id);
+        if (Contains(t, a.Real(0), a.Real(1)) && (fg ? t.depth < 0 : t.depth >= 0))
+            return result.SetReal(t.id);
 }
 ZV_FUNCTION(f_tile_delete_at) {
     CArgs a{args, argc};
@@ -280,7 +282,7 @@ ZV_FUNCTION(f_tile_delete_at) {
     r->r_lasttile = -1;
 }
 
-#define ZV_TILE_GET(name, expr, none)                                                                          \
+#define ZV_TILE_GET(name, expr, none)                                                                        \
     ZV_FUNCTION(name) {                                                                                      \
         result.SetReal(none);                                                                                \
         if (const RTile* t = Tile(CArgs{args, argc})) result.SetReal(double(expr));                          \
@@ -315,7 +317,8 @@ ZV_FUNCTION(f_tile_set_background) {
     CArgs a{args, argc};
     RTile* t = Tile(a);
     if (!t) return;
-    if (!Background_Table().Exists(a.Int32(1))) return ShowErrorInContext("Background does not exist.", false);
+    if (!Background_Table().Exists(a.Int32(1)))
+        return ShowErrorInContext("Background does not exist.", false);
     t->index = a.Int32(1);
 }
 ZV_FUNCTION(f_tile_set_region) {

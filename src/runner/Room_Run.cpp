@@ -123,8 +123,8 @@ void RoomStart(int32_t n, bool isGameStart) {
             if (createFirst) PerformEvent(inst, inst, EV_CREATE, 0);
             if (!inst->i_initcode.empty())
                 Room_RunCreationCode(inst->i_initcode, inst,
-                                     "creation code for instance " + std::to_string(inst->i_id) + " in room " +
-                                         Room_Name(n));
+                                     "creation code for instance " + std::to_string(inst->i_id) +
+                                         " in room " + Room_Name(n));
             if (!createFirst) PerformEvent(inst, inst, EV_CREATE, 0);
         }
     }
@@ -277,8 +277,10 @@ void Room_FollowViews() {
         int32_t x = round(target->i_x), y = round(target->i_y);
         int64_t nx = ClampView(Follow(x, v.xview, v.wview, v.hborder), v.wview, room.r_width);
         int64_t ny = ClampView(Follow(y, v.yview, v.hview, v.vborder), v.hview, room.r_height);
-        if (v.hspeed >= 0) nx = std::clamp<int64_t>(nx, int64_t(v.xview) - v.hspeed, int64_t(v.xview) + v.hspeed);
-        if (v.vspeed >= 0) ny = std::clamp<int64_t>(ny, int64_t(v.yview) - v.vspeed, int64_t(v.yview) + v.vspeed);
+        if (v.hspeed >= 0)
+            nx = std::clamp<int64_t>(nx, int64_t(v.xview) - v.hspeed, int64_t(v.xview) + v.hspeed);
+        if (v.vspeed >= 0)
+            ny = std::clamp<int64_t>(ny, int64_t(v.yview) - v.vspeed, int64_t(v.yview) + v.vspeed);
         v.xview = Narrow(nx);
         v.yview = Narrow(ny);
     }

@@ -55,7 +55,8 @@ void CollisionGrid::Remove(CInstance* inst) {
         } else {
             for (int32_t cy = c[1]; cy <= c[3]; ++cy)
                 for (int32_t cx = c[0]; cx <= c[2]; ++cx)
-                    Erase(l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)], [inst](const Entry& e) { return e.inst == inst; });
+                    Erase(l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)],
+                          [inst](const Entry& e) { return e.inst == inst; });
         }
     }
     c[4] = -1;
@@ -81,7 +82,8 @@ void CollisionGrid::Update(CInstance* inst) {
     c[2] = x1;
     c[3] = y1;
     for (int32_t cy = y0; cy <= y1; ++cy)
-        for (int32_t cx = x0; cx <= x1; ++cx) l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back({inst, b, x0, y0});
+        for (int32_t cx = x0; cx <= x1; ++cx)
+            l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back({inst, b, x0, y0});
 }
 
 void CollisionGrid::Query(const RRect& r, int32_t object, std::vector<CInstance*>& out) {
@@ -95,5 +97,6 @@ void CollisionGrid::Query(const RRect& r, int32_t object, std::vector<CInstance*
         for (int32_t cx = x0; cx <= x1; ++cx)
             for (const Entry& e : l.cells[size_t(cy) * size_t(m_nx) + size_t(cx)])
                 // The first cell both cover answers for the entry.
-                if (std::max(e.cx0, x0) == cx && std::max(e.cy0, y0) == cy && Overlap(e.box, r)) out.push_back(e.inst);
+                if (std::max(e.cx0, x0) == cx && std::max(e.cy0, y0) == cy && Overlap(e.box, r))
+                    out.push_back(e.inst);
 }

@@ -29,10 +29,12 @@ void FillContext(ErrorContext& c) {
     c.InTimeLine = e.kind == kTimeLineEventKind;
     if (c.InTimeLine) {
         c.TimeLineStep = e.number;
-        c.TimeLineName = TimeLine_Table().Exists(e.object) ? TimeLine_Table().names[size_t(e.object)] : "<undefined>";
+        c.TimeLineName =
+            TimeLine_Table().Exists(e.object) ? TimeLine_Table().names[size_t(e.object)] : "<undefined>";
     } else {
         c.EventName = Event_Name(e.kind, e.number);
-        c.ObjectName = Object_Table().Exists(e.object) ? Object_Table().names[size_t(e.object)] : "<undefined>";
+        c.ObjectName =
+            Object_Table().Exists(e.object) ? Object_Table().names[size_t(e.object)] : "<undefined>";
     }
 }
 

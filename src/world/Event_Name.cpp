@@ -8,32 +8,58 @@ namespace {
 
 std::string KeyName(int32_t k) {
     switch (k) {
-    case 0: return "<no key>";
-    case 1: return "<any key>";
-    case 8: return "<Backspace>";
-    case 9: return "<Tab>";
-    case 13: return "<Enter>";
-    case 16: return "<Shift>";
-    case 17: return "<Ctrl>";
-    case 18: return "<Alt>";
-    case 27: return "<Escape>";
-    case 32: return "<Space>";
-    case 33: return "<Page Up>";
-    case 34: return "<Page Down>";
-    case 35: return "<End>";
-    case 36: return "<Home>";
-    case 37: return "<Left>";
-    case 38: return "<Up>";
-    case 39: return "<Right>";
-    case 40: return "<Down>";
-    case 45: return "<Insert>";
-    case 46: return "<Delete>";
-    case 106: return "Keypad *";
-    case 107: return "Keypad +";
-    case 109: return "Keypad -";
-    case 110: return "Keypad .";
-    case 111: return "Keypad /";
-    default: break;
+    case 0:
+        return "<no key>";
+    case 1:
+        return "<any key>";
+    case 8:
+        return "<Backspace>";
+    case 9:
+        return "<Tab>";
+    case 13:
+        return "<Enter>";
+    case 16:
+        return "<Shift>";
+    case 17:
+        return "<Ctrl>";
+    case 18:
+        return "<Alt>";
+    case 27:
+        return "<Escape>";
+    case 32:
+        return "<Space>";
+    case 33:
+        return "<Page Up>";
+    case 34:
+        return "<Page Down>";
+    case 35:
+        return "<End>";
+    case 36:
+        return "<Home>";
+    case 37:
+        return "<Left>";
+    case 38:
+        return "<Up>";
+    case 39:
+        return "<Right>";
+    case 40:
+        return "<Down>";
+    case 45:
+        return "<Insert>";
+    case 46:
+        return "<Delete>";
+    case 106:
+        return "Keypad *";
+    case 107:
+        return "Keypad +";
+    case 109:
+        return "Keypad -";
+    case 110:
+        return "Keypad .";
+    case 111:
+        return "Keypad /";
+    default:
+        break;
     }
     if ((k >= 48 && k <= 57) || (k >= 65 && k <= 90)) return std::string(1, char(k)) + "-key";
     if (k >= 96 && k <= 105) return "Keypad " + std::to_string(k - 96);
@@ -42,12 +68,14 @@ std::string KeyName(int32_t k) {
 }
 
 std::string MouseName(int32_t n) {
-    static const char* const kFirst[] = {"Left Button",    "Right Button",    "Middle Button",   "No Button",
-                                         "Left Pressed",   "Right Pressed",   "Middle Pressed",  "Left Released",
-                                         "Right Released", "Middle Released", "Mouse Enter",     "Mouse Leave"};
-    static const char* const kGlobal[] = {"Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
-                                          "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
-                                          "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
+    static const char* const kFirst[] = {"Left Button",     "Right Button",  "Middle Button",
+                                         "No Button",       "Left Pressed",  "Right Pressed",
+                                         "Middle Pressed",  "Left Released", "Right Released",
+                                         "Middle Released", "Mouse Enter",   "Mouse Leave"};
+    static const char* const kGlobal[] = {
+        "Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
+        "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
+        "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
     static const char* const kDirs[] = {"Left", "Right", "Up", "Down"};
     if (n >= 0 && n <= 11) return kFirst[n];
     if (n >= 16 && n <= 19) return std::string("Joystick 1 ") + kDirs[n - 16];
@@ -61,9 +89,9 @@ std::string MouseName(int32_t n) {
 }
 
 std::string OtherName(int32_t n) {
-    static const char* const kFirst[] = {"Outside Room",  "Intersect Boundary", "Game Start",  "Game End",
-                                         "Room Start",    "Room End",           "No More Lives", "Animation End",
-                                         "End Of Path",   "No More Health"};
+    static const char* const kFirst[] = {
+        "Outside Room", "Intersect Boundary", "Game Start",    "Game End",    "Room Start",
+        "Room End",     "No More Lives",      "Animation End", "End Of Path", "No More Health"};
     if (n >= 0 && n <= 9) return kFirst[n];
     if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
     if (n == 30) return "Close Button";
@@ -76,23 +104,35 @@ std::string OtherName(int32_t n) {
 
 std::string Event_Name(int32_t kind, int32_t number) {
     switch (kind) {
-    case EV_CREATE: return "Create Event";
-    case EV_DESTROY: return "Destroy Event";
-    case EV_ALARM: return "Alarm Event for alarm " + std::to_string(number);
+    case EV_CREATE:
+        return "Create Event";
+    case EV_DESTROY:
+        return "Destroy Event";
+    case EV_ALARM:
+        return "Alarm Event for alarm " + std::to_string(number);
     case EV_STEP: {
         const char* step = number == 0 ? "" : number == 1 ? "Begin" : number == 2 ? "End" : "<unknown>";
         return std::string(step) + " Step Event";
     }
     case EV_COLLISION:
-        return "Collision Event with object " +
-               (Object_Table().Exists(number) ? Object_Table().names[size_t(number)] : std::string("<undefined>"));
-    case EV_KEYBOARD: return "Keyboard Event for " + KeyName(number) + " Key";
-    case EV_MOUSE: return "Mouse Event for " + MouseName(number);
-    case EV_OTHER: return "Other Event: " + OtherName(number);
-    case EV_DRAW: return "Draw Event";
-    case EV_KEYPRESS: return "Key Press Event for " + KeyName(number) + " Key";
-    case EV_KEYRELEASE: return "Key Release Event for " + KeyName(number) + " Key";
-    case EV_TRIGGER: return "Trigger Event: " + Trigger_Name(number);
-    default: return "<Unknown Event>";
+        return "Collision Event with object " + (Object_Table().Exists(number)
+                                                     ? Object_Table().names[size_t(number)]
+                                                     : std::string("<undefined>"));
+    case EV_KEYBOARD:
+        return "Keyboard Event for " + KeyName(number) + " Key";
+    case EV_MOUSE:
+        return "Mouse Event for " + MouseName(number);
+    case EV_OTHER:
+        return "Other Event: " + OtherName(number);
+    case EV_DRAW:
+        return "Draw Event";
+    case EV_KEYPRESS:
+        return "Key Press Event for " + KeyName(number) + " Key";
+    case EV_KEYRELEASE:
+        return "Key Release Event for " + KeyName(number) + " Key";
+    case EV_TRIGGER:
+        return "Trigger Event: " + Trigger_Name(number);
+    default:
+        return "<Unknown Event>";
     }
 }

@@ -126,7 +126,8 @@ ZV_FUNCTION(f_move_bounce_all) {
 }
 
 // The first unmarked instance of obj (not self when notme) passing the test; -4 when none.
-template <class Test> void Search(CInstance* self, CInstance* other, int32_t obj, bool notme, RValue& result, Test test) {
+template <class Test>
+void Search(CInstance* self, CInstance* other, int32_t obj, bool notme, RValue& result, Test test) {
     result.SetReal(kNoone);
     std::vector<CInstance*> list;
     if (obj == -1 || obj == -2) return;
@@ -149,8 +150,9 @@ ZV_FUNCTION(f_collision_point) {
 ZV_FUNCTION(f_collision_rectangle) {
     CArgs a{args, argc};
     bool prec = a.Real(5) >= 0.5;
-    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result,
-           [&](CInstance* i) { return i->Collision_Rectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec); });
+    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result, [&](CInstance* i) {
+        return i->Collision_Rectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec);
+    });
 }
 ZV_FUNCTION(f_collision_circle) {
     CArgs a{args, argc};
@@ -162,8 +164,9 @@ ZV_FUNCTION(f_collision_circle) {
 ZV_FUNCTION(f_collision_ellipse) {
     CArgs a{args, argc};
     bool prec = a.Real(5) >= 0.5;
-    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result,
-           [&](CInstance* i) { return i->Collision_Ellipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec); });
+    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result, [&](CInstance* i) {
+        return i->Collision_Ellipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec);
+    });
 }
 ZV_FUNCTION(f_collision_line) {
     CArgs a{args, argc};

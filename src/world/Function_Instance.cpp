@@ -183,7 +183,8 @@ ZV_FUNCTION(f_position_change) {
 
 bool OutsideRegion(const CInstance* i, double l, double t, double w, double h) {
     if (i->HasShape())
-        return !(l <= i->i_bbox.right && l + w >= i->i_bbox.left && t <= i->i_bbox.bottom && t + h >= i->i_bbox.top);
+        return !(l <= i->i_bbox.right && l + w >= i->i_bbox.left && t <= i->i_bbox.bottom &&
+                 t + h >= i->i_bbox.top);
     return !(i->i_x >= l && i->i_x <= l + w && i->i_y >= t && i->i_y <= t + h);
 }
 

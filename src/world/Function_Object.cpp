@@ -44,7 +44,7 @@ ZV_FUNCTION(f_object_get_name) {
     CArgs a{args, argc};
     result.SetString(Obj(a) ? Object_Table().names[size_t(a.Int32(0))] : "<undefined>");
 }
-#define ZV_OBJECT_GETTER(name, field, none)                                                                    \
+#define ZV_OBJECT_GETTER(name, field, none)                                                                  \
     ZV_FUNCTION(name) {                                                                                      \
         const CObject* o = Obj(CArgs{args, argc});                                                           \
         result.SetReal(o ? double(o->field) : double(none));                                                 \
@@ -66,7 +66,7 @@ ZV_FUNCTION(f_object_is_ancestor) {
     result.SetReal(obj->o_parent >= 0 && Object_IsA(obj->o_parent, par) ? 1 : 0);
 }
 
-#define ZV_OBJECT_SETTER(name, field, conv)                                                                    \
+#define ZV_OBJECT_SETTER(name, field, conv)                                                                  \
     ZV_FUNCTION(name) {                                                                                      \
         CArgs a{args, argc};                                                                                 \
         if (CObject* o = Obj(a)) o->field = conv;                                                            \

@@ -141,7 +141,8 @@ void CInstance::SaveToStream(CStream& s) const {
 void CInstance::LoadFromStream(CStream& s) {
     i_id = s.ReadInteger();
     i_spriteindex = s.ReadInteger();
-    for (double* v : {&i_imageindex, &i_imagespeed, &i_imagescalex, &i_imagescaley, &i_imageangle, &i_imagealpha})
+    for (double* v :
+         {&i_imageindex, &i_imagespeed, &i_imagescalex, &i_imagescaley, &i_imageangle, &i_imagealpha})
         *v = s.ReadReal();
     i_imageblend = s.ReadInteger();
     i_maskindex = s.ReadInteger();
@@ -160,7 +161,8 @@ void CInstance::LoadFromStream(CStream& s) {
     i_marked = s.ReadBoolean();
     i_deactivated = s.ReadBoolean();
     i_pathindex = s.ReadInteger();
-    for (double* v : {&i_pathposition, &i_pathpositionprevious, &i_pathspeed, &i_pathscale, &i_pathorientation})
+    for (double* v :
+         {&i_pathposition, &i_pathpositionprevious, &i_pathspeed, &i_pathscale, &i_pathorientation})
         *v = s.ReadReal();
     i_pathend = s.ReadInteger();
     i_pathxstart = s.ReadReal();

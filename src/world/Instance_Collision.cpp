@@ -74,7 +74,8 @@ bool Place(const CInstance& inst, PlacedMask& pm) {
 }
 
 // Whether a set cell lies in the integer rectangle (inclusive), optionally only at pixels a filter accepts.
-template <class Filter> bool AnyCell(const PlacedMask& pm, int32_t l, int32_t t, int32_t r, int32_t b, Filter keep) {
+template <class Filter>
+bool AnyCell(const PlacedMask& pm, int32_t l, int32_t t, int32_t r, int32_t b, Filter keep) {
     // Wide counters: a box may reach the end of the integer range.
     for (int64_t x = l; x <= r; ++x)
         for (int64_t y = t; y <= b; ++y)
@@ -86,7 +87,8 @@ template <class Filter> bool AnyCell(const PlacedMask& pm, int32_t l, int32_t t,
 
 bool CInstance::Collision_Point(double x, double y, bool prec) const {
     if (i_marked) return false;
-    if (!(i_bbox.left <= x && x < i_bbox.right + 1.0 && i_bbox.top <= y && y < i_bbox.bottom + 1.0)) return false;
+    if (!(i_bbox.left <= x && x < i_bbox.right + 1.0 && i_bbox.top <= y && y < i_bbox.bottom + 1.0))
+        return false;
     if (!prec) return true;
     PlacedMask pm;
     if (!Place(*this, pm)) return false;
@@ -163,7 +165,8 @@ bool CInstance::Collision_Line(double x1, double y1, double x2, double y2, bool 
     double dx = ix2 - ix1, dy = iy2 - iy1;
     pm.form = 3;
     if (std::fabs(dx) < std::fabs(dy)) {
-        int32_t ya = std::max(std::min(iy1, iy2), i_bbox.top), yb = std::min(std::max(iy1, iy2), i_bbox.bottom);
+        int32_t ya = std::max(std::min(iy1, iy2), i_bbox.top),
+                yb = std::min(std::max(iy1, iy2), i_bbox.bottom);
         for (int64_t y = ya; y <= yb; ++y)
             if (pm.AtReal(ix1 + double(y - iy1) * dx / dy, double(y))) return true;
     } else {
@@ -178,8 +181,7 @@ bool CInstance::Collision_Instance(const CInstance& inst, bool prec) const {
     if (&inst == this || i_marked || inst.i_marked) return false;
     const RRect& a = i_bbox;
     const RRect& b = inst.i_bbox;
-    if (b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom)
-        return false;
+    if (b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom) return false;
     if (!prec) return true;
     PlacedMask p1, p2;
     if (!Place(*this, p1) || !Place(inst, p2)) return false;

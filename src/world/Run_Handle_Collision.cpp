@@ -73,13 +73,14 @@ bool GridRow(CInstanceTable& t, CollisionGrid& grid, CInstance* I, int32_t b, si
         const auto& lb = t.OfObject(b);
         size_t limit = std::min(end, lb.size());
         auto drop = [&](CInstance* c) {
-            return size_t(c->i_objpos) < j || size_t(c->i_objpos) >= limit ||
-                   c->i_deactivated || lb[size_t(c->i_objpos)] != c || !Overlap(I->i_bbox, c->i_bbox);
+            return size_t(c->i_objpos) < j || size_t(c->i_objpos) >= limit || c->i_deactivated ||
+                   lb[size_t(c->i_objpos)] != c || !Overlap(I->i_bbox, c->i_bbox);
         };
         cand.erase(std::remove_if(cand.begin(), cand.end(), drop), cand.end());
         // When most of the row is near, walking it costs less than sorting and asking again.
         if (cand.size() * 2 > limit - std::min(j, limit)) return PlainRow(t, I, b, j, end);
-        std::sort(cand.begin(), cand.end(), [](CInstance* x, CInstance* y) { return x->i_objpos < y->i_objpos; });
+        std::sort(cand.begin(), cand.end(),
+                  [](CInstance* x, CInstance* y) { return x->i_objpos < y->i_objpos; });
         bool requery = false;
         for (CInstance* J : cand) {
             if (size_t(J->i_objpos) < j || !I->Collision_Instance(*J, true)) continue;

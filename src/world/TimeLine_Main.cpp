@@ -109,7 +109,8 @@ void TimeLine_Advance(CInstance* inst) {
         }
         // The moments may have changed the time line; look it up again.
         tl = TimeLine_Table().Get(index);
-        if (tl && tl->Count() > 0 && inst->i_timelineloop && inst->i_timelineposition > tl->Step(tl->Count() - 1))
+        if (tl && tl->Count() > 0 && inst->i_timelineloop &&
+            inst->i_timelineposition > tl->Step(tl->Count() - 1))
             inst->i_timelineposition = 0;
     } else {
         int b = tl->FindSmaller(inst->i_timelineposition);

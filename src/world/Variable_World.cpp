@@ -21,12 +21,12 @@ int32_t Round(const RValue& v) {
 
 // --- instance variables ---------------------------------------------------------------------------------
 
-#define ZV_REAL_FIELD(Name, field)                                                                             \
+#define ZV_REAL_FIELD(Name, field)                                                                           \
     bool Get##Name(CInstance* i, int32_t, RValue& out) {                                                     \
         out.SetReal(double(i->field));                                                                       \
         return true;                                                                                         \
     }
-#define ZV_REAL_SETTER(Name, stmt)                                                                             \
+#define ZV_REAL_SETTER(Name, stmt)                                                                           \
     bool Set##Name(CInstance* i, int32_t, const RValue& v) {                                                 \
         stmt;                                                                                                \
         return true;                                                                                         \
@@ -145,10 +145,18 @@ template <int What> bool GetSpriteMeasure(CInstance* i, int32_t, RValue& out) {
     double v = 0;
     if (s) {
         switch (What) {
-        case 0: v = s->Width() * i->i_imagescalex; break;
-        case 1: v = s->Height() * i->i_imagescaley; break;
-        case 2: v = s->i_xorig; break;
-        default: v = s->i_yorig; break;
+        case 0:
+            v = s->Width() * i->i_imagescalex;
+            break;
+        case 1:
+            v = s->Height() * i->i_imagescaley;
+            break;
+        case 2:
+            v = s->i_xorig;
+            break;
+        default:
+            v = s->i_yorig;
+            break;
         }
     }
     out.SetReal(v);
@@ -179,13 +187,13 @@ bool GetRoomLast(CInstance*, int32_t, RValue& out) {
     return true;
 }
 
-#define ZV_ROOM_GETTER(Name, expr)                                                                             \
+#define ZV_ROOM_GETTER(Name, expr)                                                                           \
     bool GetRoom##Name(CInstance*, int32_t, RValue& out) {                                                   \
         CRoom* r = RunningRoom();                                                                            \
         out.SetReal(r ? double(expr) : 0);                                                                   \
         return true;                                                                                         \
     }
-#define ZV_ROOM_FIELD(Name, expr, setter)                                                                      \
+#define ZV_ROOM_FIELD(Name, expr, setter)                                                                    \
     ZV_ROOM_GETTER(Name, expr)                                                                               \
     bool SetRoom##Name(CInstance*, int32_t, const RValue& v) {                                               \
         if (CRoom* r = RunningRoom()) setter;                                                                \
@@ -222,7 +230,7 @@ CView* View(int32_t i) {
     return r && i >= 0 && i < kRoomViews ? &r->r_view[size_t(i)] : nullptr;
 }
 
-#define ZV_LAYER_FIELD(Name, field, conv)                                                                      \
+#define ZV_LAYER_FIELD(Name, field, conv)                                                                    \
     bool GetBack##Name(CInstance*, int32_t i, RValue& out) {                                                 \
         const CBack* b = Layer(i);                                                                           \
         out.SetReal(b ? double(b->field) : 0);                                                               \
@@ -253,7 +261,7 @@ template <bool Height> bool GetBackSize(CInstance*, int32_t i, RValue& out) {
     return true;
 }
 
-#define ZV_VIEW_FIELD(Name, field, conv)                                                                       \
+#define ZV_VIEW_FIELD(Name, field, conv)                                                                     \
     bool GetView##Name(CInstance*, int32_t i, RValue& out) {                                                 \
         const CView* w = View(i);                                                                            \
         out.SetReal(w ? double(w->field) : 0);                                                               \
@@ -326,8 +334,10 @@ template <bool Y> bool GetMouse(CInstance*, int32_t, RValue& out) {
     return true;
 }
 
-#define ZV_RW(name, Name) {name, Get##Name, Set##Name}
-#define ZV_RO(name, Name) {name, Get##Name, nullptr}
+#define ZV_RW(name, Name)                                                                                    \
+    { name, Get##Name, Set##Name }
+#define ZV_RO(name, Name)                                                                                    \
+    { name, Get##Name, nullptr }
 const RBuiltinAccessor kWorldVariables[] = {
     ZV_RW("room", Room),
     ZV_RO("room_first", RoomFirst),

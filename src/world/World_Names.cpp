@@ -25,10 +25,10 @@ template <class T> bool In(const CResourceTable<T>& t, std::string_view name, do
 }
 
 bool Lookup(std::string_view name, double& index) {
-    if (In(Object_Table(), name, index) || In(Sprite_Table(), name, index) || In(Sound_Table(), name, index) ||
-        In(Background_Table(), name, index) || In(Path_Table(), name, index) || In(Font_Table(), name, index) ||
-        In(TimeLine_Table(), name, index) || In(ScriptState().scripts, name, index) ||
-        In(Room_Table(), name, index))
+    if (In(Object_Table(), name, index) || In(Sprite_Table(), name, index) ||
+        In(Sound_Table(), name, index) || In(Background_Table(), name, index) ||
+        In(Path_Table(), name, index) || In(Font_Table(), name, index) || In(TimeLine_Table(), name, index) ||
+        In(ScriptState().scripts, name, index) || In(Room_Table(), name, index))
         return true;
     const auto& triggers = Trigger_Table();
     for (int i = 0; i < triggers.Count(); ++i) {

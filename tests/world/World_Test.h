@@ -102,8 +102,8 @@ class WorldTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) {
             auto stop = [] { return Run_Global().RoomChangeRequest != kRequestNone; };
             Frame_SavePrevious();
-            for (void (*phase)() : {Frame_BeginStep, Frame_TimeLines, Frame_Alarms, Frame_Keyboard, Frame_Joystick,
-                                    Frame_Mouse, Frame_Step}) {
+            for (void (*phase)() : {Frame_BeginStep, Frame_TimeLines, Frame_Alarms, Frame_Keyboard,
+                                    Frame_Joystick, Frame_Mouse, Frame_Step}) {
                 phase();
                 if (stop()) break;
             }

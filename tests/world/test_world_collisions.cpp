@@ -20,9 +20,10 @@ std::string Play(uint32_t seed, CollisionSearch mode, WorldTest& t,
     int b = object("b", -1, s2, false);
     int c = object("c", a, s2, false);
     const std::string log = "global.log += string(id) + \":\" + string(other.id) + \" \";";
-    const std::string create = "x = random(300); y = random(300); hspeed = random(6) - 3; vspeed = random(6) - 3;"
-                               "solid = random(1) < 0.2; if (random(1) < 0.2) image_xscale = 1.5;"
-                               "if (random(1) < 0.1) image_angle = random(90);";
+    const std::string create =
+        "x = random(300); y = random(300); hspeed = random(6) - 3; vspeed = random(6) - 3;"
+        "solid = random(1) < 0.2; if (random(1) < 0.2) image_xscale = 1.5;"
+        "if (random(1) < 0.1) image_angle = random(90);";
     for (int o : {a, b, c}) event(o, EV_CREATE, 0, create);
     event(a, EV_COLLISION, b,
           log + "r = random(1); if (r < 0.1) x += random(30) - 15; else if (r < 0.12) instance_destroy();"
@@ -38,8 +39,9 @@ std::string Play(uint32_t seed, CollisionSearch mode, WorldTest& t,
     exec("repeat (60) instance_create(0, 0, a); repeat (60) instance_create(0, 0, b);"
          "repeat (20) instance_create(0, 0, c)");
     frames(8);
-    RValue end = exec("global.s = \"\"; with (all) global.s += string(id) + \"@\" + string(x) + \",\" + string(y) + \" \";"
-                     "return global.s");
+    RValue end = exec(
+        "global.s = \"\"; with (all) global.s += string(id) + \"@\" + string(x) + \",\" + string(y) + \" \";"
+        "return global.s");
     return exec("return global.log").StdStr() + "|" + end.StdStr();
 }
 
@@ -59,7 +61,8 @@ TEST_F(CollisionSearchTest, GridSearchGivesThePlainLoopsEvents) {
                 [&](const std::string& n, int p, int s, bool solid) { return Object(n, p, s, solid); },
                 [&](int o, int k, int n, const std::string& code) { Event(o, k, n, code); },
                 [&](const std::string& n, int w, int h) { return Sprite(n, w, h, w / 2, h / 2); },
-                [&] { Start(); }, [&](int n) { Frames(n); }, [&](const std::string& code) { return Exec(code); });
+                [&] { Start(); }, [&](int n) { Frames(n); },
+                [&](const std::string& code) { return Exec(code); });
         }
         EXPECT_GT(results[0].size(), 2000u) << "the scene should collide a lot";
         EXPECT_EQ(results[0], results[1]) << "seed " << seed;

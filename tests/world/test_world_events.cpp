@@ -134,7 +134,10 @@ TEST_F(EventTest, ErrorsNameTheEventAndObject) {
     Start();
     Exec("with (obj_bad) event_perform(ev_alarm, 3)");
     const std::string& e = Run_Global().error_last;
-    EXPECT_EQ(e.rfind("ERROR in\r\naction number 1\r\nof Alarm Event for alarm 3\r\nfor object obj_bad:\r\n\r\n", 0), 0u)
+    EXPECT_EQ(
+        e.rfind("ERROR in\r\naction number 1\r\nof Alarm Event for alarm 3\r\nfor object obj_bad:\r\n\r\n",
+                0),
+        0u)
         << e;
     EXPECT_EQ(Event_Name(EV_KEYPRESS, 65), "Key Press Event for A-key Key");
     EXPECT_EQ(Event_Name(EV_STEP, 0), " Step Event");
@@ -163,8 +166,10 @@ TEST_F(EventTest, ObjectsAndTimeLinesChangedWhileTheGameRuns) {
     EXPECT_EQ(Log(), "gone still ");
     EXPECT_EQ(Exec("return object_exists(" + std::to_string(a) + ")").val, 0);
     Frames(1);
-    double tl = Exec("t = timeline_add(); timeline_moment_add(t, 5, \"x = 1\"); timeline_moment_add(t, 5, \"y = 2\");"
-                     "timeline_moment_add(t, 1, \"z = 3\"); return t").val;
+    double tl =
+        Exec("t = timeline_add(); timeline_moment_add(t, 5, \"x = 1\"); timeline_moment_add(t, 5, \"y = 2\");"
+             "timeline_moment_add(t, 1, \"z = 3\"); return t")
+            .val;
     const CTimeLine* line = TimeLine_Table().Get(int(tl));
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->Count(), 2);

@@ -73,8 +73,9 @@ TEST_F(FrameTest, TimeLinesPerformTheMomentsPassed) {
     }
     int line = TimeLine_Table().Add(std::move(tl), "line");
     int a = Object("a");
-    Event(a, EV_CREATE, 0, "timeline_index = line; timeline_running = 1; timeline_speed = global.speed; "
-                           "timeline_loop = global.loop; timeline_position = global.start");
+    Event(a, EV_CREATE, 0,
+          "timeline_index = line; timeline_running = 1; timeline_speed = global.speed; "
+          "timeline_loop = global.loop; timeline_position = global.start");
     Room("r", {Placed(a, 0, 0, 100001)});
     Run_Global().LibInitCode = {"global.log = \"\"; global.speed = 2; global.loop = 0; global.start = 2"};
     (void)line;

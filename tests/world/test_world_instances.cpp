@@ -113,7 +113,8 @@ TEST_F(InstanceTest, CopiesGetNewIdsAndChangesKeepTheirs) {
     EXPECT_EQ(Exec("with (b) return id").val, 100001);
     // Asking for an object that is not there reports and makes nothing.
     EXPECT_EQ(Exec("return instance_create(0, 0, 77)").val, -4);
-    EXPECT_NE(Run_Global().error_last.find("Creating instance for non-existing object: 77"), std::string::npos);
+    EXPECT_NE(Run_Global().error_last.find("Creating instance for non-existing object: 77"),
+              std::string::npos);
 }
 
 TEST_F(InstanceTest, DeactivatedInstancesTakePartInNothingUntilActivated) {

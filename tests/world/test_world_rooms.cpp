@@ -25,7 +25,9 @@ TEST_F(RoomTest, RoomStartRunsCodesAndEventsInOrder) {
         Run_Global().Settings.CreateBeforeCode = createFirst;
         int a = Logger("a", "A");
         int b = Logger("b", "B");
-        Room("r", {Placed(a, 0, 0, 100001, "global.log += \"iA \""), Placed(b, 0, 0, 100002, "global.log += \"iB \"")},
+        Room("r",
+             {Placed(a, 0, 0, 100001, "global.log += \"iA \""),
+              Placed(b, 0, 0, 100002, "global.log += \"iB \"")},
              false, "global.log += \"room \"");
         Start();
         EXPECT_EQ(Log(), createFirst ? "cA iA cB iB gA gB room sA sB " : "iA cA iB cB gA gB room sA sB ");
@@ -106,7 +108,8 @@ TEST_F(RoomTest, RoomOrderNavigationAndMissingRooms) {
     // Before the first room: a fatal error and the game ends.
     Exec("room_goto_previous()");
     EXPECT_EQ(Run_Global().RoomChangeRequest, kRequestAbort);
-    EXPECT_NE(Run_Global().error_last.find("Moving to previous room before the first room."), std::string::npos);
+    EXPECT_NE(Run_Global().error_last.find("Moving to previous room before the first room."),
+              std::string::npos);
 }
 
 TEST_F(RoomTest, TilesOfTheRunningRoom) {

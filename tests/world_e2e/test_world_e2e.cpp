@@ -41,10 +41,12 @@ Result Shell(const std::string& command) {
 // Builds fixture `name` and plays it for `frames` frames with the given extra environment.
 Result Play(const std::string& name, int frames, const std::string& env = "") {
     fs::path game = fs::temp_directory_path() / ("zv_world_e2e_" + std::to_string(::getpid()) + "_" + name);
-    Result b = Shell((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " + game.string());
+    Result b =
+        Shell((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " + game.string());
     EXPECT_EQ(b.status, 0);
-    Result r = Shell("SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=7 ZV_MAX_FRAMES=" + std::to_string(frames) + " " +
-                     env + " " + game.string());
+    Result r =
+        Shell("SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=7 ZV_MAX_FRAMES=" + std::to_string(frames) +
+              " " + env + " " + game.string());
     fs::remove(game);
     EXPECT_EQ(r.status, 0);
     return r;
@@ -60,33 +62,35 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(WorldE2E, EventOrderParentsAlarmsKeysTimeLinesAndTriggers) {
     Result r = Play("order", 4, "ZV_INPUT=" + (kFixtures / "order/input.txt").string());
-    EXPECT_EQ(Joined(r.lines), "base create obj_kid\n"
-                               // Begin step visits objects in index order: the kid before the clock.
-                               "begin step\nframe 1\n"
-                               // The time line starts at 0; alarm 1 fires in the same frame's alarm
-                               // phase, alarm 0 never.
-                               "moment 0 at frame 1\nalarm 1 at frame 1\n"
-                               "step\nkid user0\nbase user0\nend step\n"
-                               "begin step\nframe 2\nstep\nend step\n"
-                               // The key held counts for the any-key event before the press; the
-                               // trigger of the end moment sees the move the press made.
-                               "begin step\nframe 3\nmoment 2 at frame 3\nany key held\npressed A at frame 3\nstep\n"
-                               "trigger at x 200\nend step\n"
-                               "begin step\nframe 4\nstep\nend step\n");
+    EXPECT_EQ(Joined(r.lines),
+              "base create obj_kid\n"
+              // Begin step visits objects in index order: the kid before the clock.
+              "begin step\nframe 1\n"
+              // The time line starts at 0; alarm 1 fires in the same frame's alarm
+              // phase, alarm 0 never.
+              "moment 0 at frame 1\nalarm 1 at frame 1\n"
+              "step\nkid user0\nbase user0\nend step\n"
+              "begin step\nframe 2\nstep\nend step\n"
+              // The key held counts for the any-key event before the press; the
+              // trigger of the end moment sees the move the press made.
+              "begin step\nframe 3\nmoment 2 at frame 3\nany key held\npressed A at frame 3\nstep\n"
+              "trigger at x 200\nend step\n"
+              "begin step\nframe 4\nstep\nend step\n");
 }
 
 TEST(WorldE2E, PersistentRoomsInstancesAndRoomChangesInsideEvents) {
     Result r = Play("rooms", 6);
-    EXPECT_EQ(Joined(r.lines), "hero placed\nhero created\ngem created in rm_a\ngem created in rm_a\nroom a code\n"
-                               "hero in rm_a visit 1 gems 2\n"
-                               // The rest of the running code finishes; later actions and events do not.
-                               "after goto still runs\n"
-                               // rm_b's creation code asks for rm_a, so its room-start events are
-                               // skipped; its room-end event asks for rm_c, which wins.
-                               "gem created in rm_b\nleaving b for c\n"
-                               // Back in the kept rm_a: no creation again, the carried hero replaced
-                               // its copy and kept its count; the destroyed gems are gone.
-                               "hero in rm_a visit 2 gems 0\n");
+    EXPECT_EQ(Joined(r.lines),
+              "hero placed\nhero created\ngem created in rm_a\ngem created in rm_a\nroom a code\n"
+              "hero in rm_a visit 1 gems 2\n"
+              // The rest of the running code finishes; later actions and events do not.
+              "after goto still runs\n"
+              // rm_b's creation code asks for rm_a, so its room-start events are
+              // skipped; its room-end event asks for rm_c, which wins.
+              "gem created in rm_b\nleaving b for c\n"
+              // Back in the kept rm_a: no creation again, the carried hero replaced
+              // its copy and kept its count; the destroyed gems are gone.
+              "hero in rm_a visit 2 gems 0\n");
 }
 
 TEST(WorldE2E, SelfPairsSolidsPreciseTestsBounceAndDeactivation) {
