@@ -137,3 +137,35 @@ TEST_F(FrameTest, MotionAppliesFrictionAndGravity) {
     EXPECT_DOUBLE_EQ(Exec("with (a) return y").val, 100 + 0.5 + 0.5);
     EXPECT_DOUBLE_EQ(Exec("with (a) return direction").val, 270);
 }
+
+TEST_F(FrameTest, MouseEventsForInstancesUnderTheMouse) {
+    int spr = Sprite("spr", 10, 10);
+    int a = Object("a", -1, spr);
+    Event(a, EV_MOUSE, 10, "global.log += \"enter \"");
+    Event(a, EV_MOUSE, 11, "global.log += \"leave \"");
+    Event(a, EV_MOUSE, 3, "global.log += \"none \"");
+    Event(a, EV_MOUSE, 4, "global.log += \"press \"");
+    Event(a, EV_MOUSE, 53, "global.log += \"global \"");
+    Room("r", {Placed(a, 20, 20, 100001)});
+    Start();
+    InputState& in = Run_Global().Input;
+    auto at = [&](int x, int y) {
+        in.WindowMouseX = x;
+        in.WindowMouseY = y;
+        Frames(1);
+    };
+    at(0, 0);
+    EXPECT_EQ(Log(), "");
+    at(25, 25);
+    at(26, 25);
+    // Enter once; staying over it only gives the no-button event.
+    EXPECT_EQ(Log(), "none enter none ");
+    ClearLog();
+    Input_MouseDown(1);
+    at(26, 25);
+    EXPECT_EQ(Log(), "press global ");
+    Input_MouseUp(1);
+    ClearLog();
+    at(5, 5);
+    EXPECT_EQ(Log(), "leave ");
+}
