@@ -40,19 +40,19 @@ std::vector<uint8_t> Container(const CStream& payload, int32_t version = kContai
 }
 
 // A payload written by hand, so each field can be made wrong on its own.
-struct PayloadSpec {
+struct PayloadShape {
     int32_t settingsVersion = 820;
     std::function<void(CStream&)> sections; // the content of the resources block after the header
 };
 
-CStream Payload(const PayloadSpec& spec) {
+CStream Payload(const PayloadShape& want) {
     CStream p;
     p.WriteInteger(0);
     p.WriteBoolean(false);
     p.WriteInteger(0);
-    p.WriteInteger(spec.settingsVersion);
+    p.WriteInteger(want.settingsVersion);
     CStream settings;
-    GameSettings_Write(settings, spec.settingsVersion, GameSettings{});
+    GameSettings_Write(settings, want.settingsVersion, GameSettings{});
     p.WriteStreamC(settings);
     p.WriteString("zvgfx.bin");
     p.WriteStreamC(CStream());
@@ -63,7 +63,7 @@ CStream Payload(const PayloadSpec& spec) {
     res.WriteInteger(0);
     res.WriteInteger(4242);
     for (int i = 0; i < 16; ++i) res.WriteBytes("\x01", 1);
-    if (spec.sections) spec.sections(res);
+    if (want.sections) want.sections(res);
     p.WriteStreamE(res);
     return p;
 }
