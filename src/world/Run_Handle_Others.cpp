@@ -15,7 +15,12 @@
 
 #include <cmath>
 
-void Dispatch_ForAll(int32_t kind, int32_t number, DispatchFilter accept, const void* context) {
+namespace {
+
+// Walks the unmarked instances of every object that has the event, objects in list order. The lists
+// are read again at each step, since events may change them; an object's count is taken when the walk
+// reaches it. visit returns false to stop; the result tells whether the walk was stopped.
+template <class Visit> bool ForEventInstances(int32_t kind, int32_t number, Visit visit) {
     CInstanceTable& t = Instance_Table();
     for (size_t k = 0;; ++k) {
         const auto& objs = Event_List(kind, number);
@@ -26,11 +31,21 @@ void Dispatch_ForAll(int32_t kind, int32_t number, DispatchFilter accept, const 
             const auto& list = t.OfObject(o);
             if (i >= list.size()) break;
             CInstance* inst = list[i];
-            if (inst->i_marked || (accept && !accept(inst, context))) continue;
-            PerformEvent(inst, inst, kind, number);
-            if (World_Pending()) return;
+            if (inst->i_marked) continue;
+            if (!visit(inst)) return true;
         }
     }
+    return false;
+}
+
+} // namespace
+
+void Dispatch_ForAll(int32_t kind, int32_t number, DispatchFilter accept, const void* context) {
+    ForEventInstances(kind, number, [&](CInstance* inst) {
+        if (accept && !accept(inst, context)) return true;
+        PerformEvent(inst, inst, kind, number);
+        return !World_Pending();
+    });
 }
 
 namespace {
@@ -42,28 +57,18 @@ void Triggers(int32_t moment) {
         if (!trig || trig->i_moment != moment) continue;
         const CCode* cond = Trigger_Code(idx);
         if (!cond || Event_List(EV_TRIGGER, idx).empty()) continue;
-        CInstanceTable& t = Instance_Table();
-        for (size_t k = 0;; ++k) {
-            const auto& objs = Event_List(EV_TRIGGER, idx);
-            if (k >= objs.size()) break;
-            int32_t o = objs[k];
-            size_t n = t.OfObject(o).size();
-            for (size_t i = 0; i < n; ++i) {
-                const auto& list = t.OfObject(o);
-                if (i >= list.size()) break;
-                CInstance* inst = list[i];
-                if (inst->i_marked) continue;
-                RValue r;
-                if (!cond->Execute(inst, inst, r)) {
-                    std::string message = Code_ErrorText();
-                    Code_ClearError();
-                    ShowError("ERROR in trigger " + trig->i_name + "\r\n" + message, false);
-                    continue;
-                }
-                if (r.IsReal() && r.val >= 0.5) PerformEvent(inst, inst, EV_TRIGGER, idx);
-                if (World_Pending()) return;
+        bool stopped = ForEventInstances(EV_TRIGGER, idx, [&](CInstance* inst) {
+            RValue r;
+            if (!cond->Execute(inst, inst, r)) {
+                std::string message = Code_ErrorText();
+                Code_ClearError();
+                ShowError("ERROR in trigger " + trig->i_name + "\r\n" + message, false);
+                return true;
             }
-        }
+            if (r.IsReal() && r.val >= 0.5) PerformEvent(inst, inst, EV_TRIGGER, idx);
+            return !World_Pending();
+        });
+        if (stopped) return;
     }
 }
 
