@@ -64,13 +64,19 @@ enum class InputScriptKind : int32_t {
     Close,
     Focus,  // a = 1 gained, 0 lost
     Answer, // text holds the answer for the next dialog
+    // Joysticks: a = joystick 1 or 2.
+    JoyPlug,
+    JoyUnplug,
+    JoyAxis,   // b = axis 0-5 (x, y, z, r, u, v), c = position 0-65535
+    JoyButton, // b = button 1-32, c = 1 down, 0 up
+    JoyPov,    // c = hundredths of a degree, above 36000 centred
 };
 
 struct InputScriptEvent {
     int64_t frame = 0;
     int32_t line = 0;
     InputScriptKind kind = InputScriptKind::KeyDown;
-    int32_t a = 0, b = 0;
+    int32_t a = 0, b = 0, c = 0;
     std::string text;
 };
 

@@ -165,6 +165,66 @@ bool ParseButton(std::string_view word, int32_t& button) {
     return true;
 }
 
+constexpr const char* kJoyAxes[] = {"x", "y", "z", "r", "u", "v"};
+
+// joy N plug | unplug | <axis> P | button B down|up | pov P|centre
+bool ParseJoystick(std::string_view rest, InputScriptEvent e, std::vector<InputScriptEvent>& out,
+                   std::string& error) {
+    std::string_view number = NextWord(rest);
+    if (number != "1" && number != "2") {
+        error = "joy must be followed by the joystick number 1 or 2";
+        return false;
+    }
+    e.a = number[0] - '0';
+    std::string what = Lower(NextWord(rest));
+    auto position = [&](int32_t& value, bool centreAllowed) {
+        std::string word = Lower(NextWord(rest));
+        if (centreAllowed && (word == "centre" || word == "center")) {
+            value = int32_t(kJoystickPovCentred);
+            return true;
+        }
+        return ParseNumber(std::string_view(word), value) && value >= 0 && value <= 65535;
+    };
+    if (what == "plug" || what == "unplug") {
+        e.kind = what == "plug" ? InputScriptKind::JoyPlug : InputScriptKind::JoyUnplug;
+    } else if (what == "button") {
+        std::string how;
+        bool ok = ParseNumber(NextWord(rest), e.b) && e.b >= 1 && e.b <= 32;
+        if (ok) how = Lower(NextWord(rest));
+        if (!ok || (how != "down" && how != "up")) {
+            error = "joy button needs a button number 1-32 and down or up";
+            return false;
+        }
+        e.kind = InputScriptKind::JoyButton;
+        e.c = how == "down" ? 1 : 0;
+    } else if (what == "pov") {
+        if (!position(e.c, true)) {
+            error = "joy pov needs a whole number 0-65535 (hundredths of a degree) or centre";
+            return false;
+        }
+        e.kind = InputScriptKind::JoyPov;
+    } else {
+        auto axis = std::find(std::begin(kJoyAxes), std::end(kJoyAxes), what);
+        if (axis == std::end(kJoyAxes)) {
+            error = "joy " + std::string(number) +
+                    " must be followed by plug, unplug, x, y, z, r, u, v, button or pov";
+            return false;
+        }
+        if (!position(e.c, false)) {
+            error = "joy " + what + " needs a position 0-65535";
+            return false;
+        }
+        e.kind = InputScriptKind::JoyAxis;
+        e.b = int32_t(axis - std::begin(kJoyAxes));
+    }
+    if (!rest.empty()) {
+        error = "unexpected \"" + std::string(rest) + "\"";
+        return false;
+    }
+    out.push_back(std::move(e));
+    return true;
+}
+
 // Parses one event line (not a frame line) into one or two events.
 bool ParseEvent(std::string_view line, InputScriptEvent base, std::vector<InputScriptEvent>& out,
                 std::string& error) {
@@ -265,6 +325,7 @@ bool ParseEvent(std::string_view line, InputScriptEvent base, std::vector<InputS
         push(InputScriptKind::Focus, how == "gained" ? 1 : 0);
         return true;
     }
+    if (verb == "joy") return ParseJoystick(rest, base, out, error);
     error = "unknown command \"" + verb + "\"";
     return false;
 }
@@ -375,6 +436,7 @@ void Platform_InputScriptSet(std::vector<InputScriptEvent> events) {
     st.scriptNext = 0;
     st.answers.clear();
     std::fill(std::begin(st.scriptHeld), std::end(st.scriptHeld), false);
+    std::fill(std::begin(st.scriptJoy), std::end(st.scriptJoy), PlatformState::ScriptJoystick{});
 }
 
 void Platform_InputScriptClear() {
@@ -383,6 +445,7 @@ void Platform_InputScriptClear() {
     st.script.clear();
     st.scriptNext = 0;
     st.answers.clear();
+    std::fill(std::begin(st.scriptJoy), std::end(st.scriptJoy), PlatformState::ScriptJoystick{});
 }
 
 bool Platform_InputScripted() {

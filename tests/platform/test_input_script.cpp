@@ -6,6 +6,7 @@
 
 #include "Platform_TestSupport.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Joystick.h"
 #include "platform/Platform_Message.h"
 #include "platform/Platform_Window.h"
 
@@ -100,6 +101,16 @@ TEST(InputScript, ErrorsNameTheLine) {
         {"frame 1\ntext \\u41\n", "line 2: \\u must be followed by {hex digits}"},
         {"frame 1\ntext \xC3(\n", "line 2: the text is not valid UTF-8"},
         {"frame 1\njump\n", "line 2: unknown command \"jump\""},
+        {"frame 1\njoy 3 plug\n", "line 2: joy must be followed by the joystick number 1 or 2"},
+        {"frame 1\njoy 1 w 5\n",
+         "line 2: joy 1 must be followed by plug, unplug, x, y, z, r, u, v, button or pov"},
+        {"frame 1\njoy 1 x 65536\n", "line 2: joy x needs a position 0-65535"},
+        {"frame 1\njoy 1 y -1\n", "line 2: joy y needs a position 0-65535"},
+        {"frame 1\njoy 2 button 33 down\n", "line 2: joy button needs a button number 1-32 and down or up"},
+        {"frame 1\njoy 2 button 1 press\n", "line 2: joy button needs a button number 1-32 and down or up"},
+        {"frame 1\njoy 2 pov left\n",
+         "line 2: joy pov needs a whole number 0-65535 (hundredths of a degree) or centre"},
+        {"frame 1\njoy 2 unplug now\n", "line 2: unexpected \"now\""},
     };
     for (const auto& c : cases) {
         std::vector<InputScriptEvent> events(1);
@@ -173,6 +184,58 @@ TEST(InputScript, DialogsTakeScriptedAnswersInOrder) {
     EXPECT_TRUE(Platform_AskQuestion("Q", "last"));
     EXPECT_EQ(Platform_AskButtons("B", "none left", buttons), 0);
     StopVideo();
+}
+
+// Scripted joysticks exist from their first line on, keep their state between lines and are the
+// only ones while the script plays.
+TEST(InputScript, JoysticksFollowTheScript) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse("frame 2\njoy 1 x 0\nJOY 1 v 65535\njoy 1 button 1 down\n"
+                                          "joy 1 button 32 down\njoy 1 pov 9000\n"
+                                          "frame 3\njoy 1 button 1 up\njoy 1 pov centre\njoy 2 plug\n"
+                                          "frame 4\njoy 1 unplug\n",
+                                          events, error))
+        << error;
+    Platform_InputScriptSet(events);
+    PlatformJoystickState js;
+    PlatformJoystickInfo info;
+    Platform_BeginFrameInput(1);
+    EXPECT_FALSE(Platform_JoystickPoll(1, js));
+    EXPECT_FALSE(Platform_JoystickInfo(1, info));
+    EXPECT_EQ(info.name, "");
+
+    Platform_BeginFrameInput(2);
+    ASSERT_TRUE(Platform_JoystickPoll(1, js));
+    EXPECT_EQ(js.axis[0], 0u);
+    EXPECT_EQ(js.axis[1], kJoystickCentre);
+    EXPECT_EQ(js.axis[5], 65535u);
+    EXPECT_EQ(js.buttons, 0x80000001u);
+    EXPECT_EQ(js.pov, 9000u);
+    EXPECT_FALSE(Platform_JoystickPoll(2, js));
+    ASSERT_TRUE(Platform_JoystickInfo(1, info));
+    EXPECT_EQ(info.name, "Scripted joystick 1");
+    EXPECT_EQ(info.axes, 6);
+    EXPECT_EQ(info.buttons, 32);
+    EXPECT_TRUE(info.hasPov);
+
+    Platform_BeginFrameInput(3);
+    ASSERT_TRUE(Platform_JoystickPoll(1, js));
+    EXPECT_EQ(js.axis[0], 0u);
+    EXPECT_EQ(js.buttons, 0x80000000u);
+    EXPECT_GT(js.pov, 36000u);
+    ASSERT_TRUE(Platform_JoystickPoll(2, js));
+    EXPECT_EQ(js.buttons, 0u);
+    EXPECT_EQ(js.axis[0], kJoystickCentre);
+    EXPECT_FALSE(Platform_JoystickPoll(3, js));
+
+    // Unplugged, it is gone; a new script starts with none.
+    Platform_BeginFrameInput(4);
+    EXPECT_FALSE(Platform_JoystickPoll(1, js));
+    EXPECT_TRUE(Platform_JoystickPoll(2, js));
+    Platform_InputScriptSet({});
+    EXPECT_FALSE(Platform_JoystickPoll(2, js));
+    Platform_InputScriptClear();
 }
 
 TEST(InputScript, LoadNamesTheFile) {

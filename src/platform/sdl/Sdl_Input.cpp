@@ -319,5 +319,12 @@ void Platform_DeliverScripted(const InputScriptEvent& ev) {
     case InputScriptKind::Answer:
         st.answers.push_back(ev.text);
         break;
+    case InputScriptKind::JoyPlug:
+    case InputScriptKind::JoyUnplug:
+    case InputScriptKind::JoyAxis:
+    case InputScriptKind::JoyButton:
+    case InputScriptKind::JoyPov:
+        Platform_JoystickScripted(ev);
+        break;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Joystick.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -35,6 +36,12 @@ struct PlatformState {
     std::deque<std::string> answers;
     // Keys and mouse buttons (by virtual-key code) held according to the script.
     bool scriptHeld[256] = {};
+    // Joysticks 1 and 2 as the script sets them; while a script plays only plugged ones exist.
+    struct ScriptJoystick {
+        bool plugged = false;
+        PlatformJoystickState state;
+    };
+    ScriptJoystick scriptJoy[2];
 
     // Other platform windows (tool windows) see every event first; a hook returning true keeps it.
     std::vector<bool (*)(const SDL_Event&)> eventHooks;
@@ -49,6 +56,8 @@ void Platform_RemoveEventHook(bool (*hook)(const SDL_Event&));
 void Platform_SetError(const std::string& text);
 // Delivers one scripted event through the sink (shared by the script player).
 void Platform_DeliverScripted(const InputScriptEvent& event);
+// Applies one scripted joystick event to the scripted joysticks.
+void Platform_JoystickScripted(const InputScriptEvent& event);
 // The device lives in its own file; the window asks it to let go before the window goes.
 void Platform_DeviceDestroy();
 void Platform_LoadWindowHide();

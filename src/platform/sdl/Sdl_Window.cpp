@@ -45,6 +45,7 @@ void Platform_VideoQuit() {
     PlatformState& st = Platform_State();
     Platform_LoadWindowHide();
     Platform_WindowDestroy();
+    Platform_JoystickQuit();
     if (st.videoOk) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     st.videoTried = st.videoOk = false;
 }
