@@ -21,6 +21,7 @@ void Platform_DeviceGetDrawingArea(int32_t& w, int32_t& h);
 // fixed factor, 0 stretched over the client area, below 0 the largest factor keeping the aspect.
 // In full screen a scale of 0 keeps the aspect too.
 void Platform_DeviceSetRegion(int32_t w, int32_t h, double scale);
+void Platform_DeviceGetRegion(int32_t& w, int32_t& h, double& scale);
 // Colour (0x00BBGGRR) of the window outside the presented picture.
 void Platform_DeviceSetWindowColor(int32_t color);
 void Platform_DeviceSetVSync(bool on);

@@ -6,6 +6,7 @@
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "runner/Room_Main.h"
+#include "runner/Room_Views.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
@@ -217,6 +218,7 @@ int Room_First() {
 void Room_GameStart(int room) {
     RoomRunState& r = Room_Run();
     Instance_SetTable(nullptr);
+    DrawnViews_Clear();
     r.kept.clear();
     r.kept.resize(size_t(Room_Table().Count()));
     r.carried.clear();
@@ -291,6 +293,7 @@ void Room_Draw() {
     if (!run) return;
     run->inst.SortByDepth();
     Room_FollowViews();
+    DrawnViews_Fill(run->room);
     // Until room drawing arrives, the draw events still run, in depth order, for visible instances.
     std::vector<CInstance*> order = run->inst.list;
     for (CInstance* i : order)

@@ -1,4 +1,6 @@
 // Frame phases of the player's input: keyboard, joysticks and mouse.
+#include "platform/Platform_Joystick.h"
+#include "runner/Room_Views.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "world/Instance_Class.h"
@@ -51,16 +53,35 @@ void Frame_Keyboard() {
     KeyPass(EV_KEYRELEASE, &in.KeyReleased, nullptr);
 }
 
-// No joystick reaches the runner yet: a failed poll gives no events.
-void Frame_Joystick() {}
+// Joystick 1 gives the events from 16 (left, right, up, down, then buttons 1-8 from 21), joystick 2
+// the same from 31. A joystick that does not answer the poll gives none.
+void Frame_Joystick() {
+    for (int32_t id = 1; id <= 2; ++id) {
+        PlatformJoystickState js;
+        if (!Platform_JoystickPoll(id, js)) continue;
+        const int32_t first = id == 1 ? 16 : 31;
+        const uint32_t x = js.axis[0], y = js.axis[1];
+        const bool directions[4] = {(x < 20000), (x > 44000), (y < 20000), (y > 44000)};
+        for (int32_t d = 0; d < 4; ++d) {
+            if (!directions[d]) continue;
+            Dispatch_ForAll(EV_MOUSE, first + d);
+            if (World_Pending()) return;
+        }
+        for (int32_t b = 0; b < 8; ++b) {
+            if (!(js.buttons & (1u << b))) continue;
+            Dispatch_ForAll(EV_MOUSE, first + 5 + b);
+            if (World_Pending()) return;
+        }
+    }
+}
 
 void Frame_Mouse() {
     InputState& in = Run_Global().Input;
     in.MouseXPrevious = in.MouseX;
     in.MouseYPrevious = in.MouseY;
-    // Room coordinates of the window position; views and scaling come with room drawing.
-    in.MouseX = in.WindowMouseX;
-    in.MouseY = in.WindowMouseY;
+    RPointD room = Mouse_RoomPosition();
+    in.MouseX = room.x;
+    in.MouseY = room.y;
     MousePoint m{in.MouseX, in.MouseY};
     bool any = false;
     for (int32_t b = 1; b <= 3; ++b) {

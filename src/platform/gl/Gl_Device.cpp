@@ -292,6 +292,13 @@ void Platform_DeviceSetRegion(int32_t w, int32_t h, double scale) {
     d.scale = scale;
 }
 
+void Platform_DeviceGetRegion(int32_t& w, int32_t& h, double& scale) {
+    const GlDeviceState& d = Dev();
+    w = d.regionW;
+    h = d.regionH;
+    scale = d.scale;
+}
+
 void Platform_DeviceSetWindowColor(int32_t color) {
     Dev().windowColor = color;
 }
