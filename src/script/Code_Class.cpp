@@ -1,5 +1,5 @@
 // Compiling a unit through the four phases, and the error state with its message layout.
-#include "script/Script_State.h"
+#include "script/Code_Node.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@ void CCode::Create(const std::string& text, bool isExpression) {
     i_value = RValue();
     i_Args = 0;
     i_ArgArray = false;
+    i_program.reset();
 }
 
 bool CCode::Compile() {
@@ -39,6 +40,7 @@ bool CCode::Compile() {
             i_kind = 3;
             i_value = i_token.value;
         }
+        i_program = Code_Lower(*this);
     }
     st.compileArgs = savedArgs;
     st.compileArgArray = savedArray;

@@ -4,10 +4,12 @@
 #include "script/Variable_Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CInstance;
+struct XProgram;
 
 // Token codes of the lexer and node kinds of the tree.
 enum : int32_t {
@@ -144,6 +146,7 @@ class CCode {
     RValue i_value;
     int32_t i_Args = 0;
     bool i_ArgArray = false;
+    std::shared_ptr<const XProgram> i_program; // the runnable form, made when the unit compiles
 
     void Create(const std::string& text, bool isExpression);
     // Runs the four phases; on failure the message is left in the last-error text.

@@ -36,7 +36,7 @@ int Op_CompareText(const RValue& a, const RValue& b) {
 }
 
 bool Op_SameValue(const RValue& a, const RValue& b) {
-    if (a.kind != b.kind) return false;
+    if (a.IsReal() != b.IsReal()) return false;
     if (a.IsReal()) return a.val == b.val;
     return a.Str() == b.Str();
 }

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <new>
 
+RStringRep g_EmptyText{1 << 30, 0, {0}};
+RStringRep g_UnsetLocal{1 << 30, 0, {0}};
+
 RStringRep* RStringRep::Make(std::string_view s) {
     auto* rep = static_cast<RStringRep*>(::operator new(sizeof(RStringRep) + s.size()));
     rep->refs = 1;
@@ -81,7 +84,7 @@ void CVariableList::Init(int32_t id) {
 }
 
 static void SaveValue(CStream& s, const RValue& v) {
-    s.WriteInteger(v.kind);
+    s.WriteInteger(v.Kind());
     s.WriteReal(v.val);
     s.WriteString(v.Str());
 }
@@ -92,7 +95,6 @@ static RValue LoadValue(CStream& s) {
     double val = s.ReadReal();
     std::string str = s.ReadString();
     if (kind == 1) v.SetString(str);
-    v.kind = kind == 1 ? 1 : 0;
     v.val = val;
     return v;
 }
@@ -249,7 +251,18 @@ bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RV
 bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, RValue& out) {
     switch (owner) {
     case kOwnerLocal:
-        if (!ctx.locals || !ctx.locals->list) return false;
+        if (!ctx.locals) return false;
+        if (RVariable* var = ctx.locals->Slot(id)) {
+            const RValue* e = Local_IsUnset(var->simplevalue) ? nullptr : Variable_Element(*var, index);
+            if (e) {
+                out = *e;
+                return true;
+            }
+            if (!Variable_TreatUninitAsZero()) return false;
+            out.SetReal(0);
+            return true;
+        }
+        if (!ctx.locals->list) return false;
         return ctx.locals->list->GetVar(id, index, out);
     case kOwnerUnqualified:
         if (Variable_IsGlobalVar(id)) return Variable_Globals().GetVar(id, index, out);
@@ -285,6 +298,11 @@ bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t i
     switch (owner) {
     case kOwnerLocal:
         if (!ctx.locals) return false;
+        if (RVariable* var = ctx.locals->Slot(id)) {
+            if (Local_IsUnset(var->simplevalue)) var->simplevalue.SetReal(0);
+            Variable_ElementForWrite(*var, index) = v;
+            return true;
+        }
         if (!ctx.locals->list) ctx.locals->list = new CVariableList();
         ctx.locals->list->SetVar(id, index, v);
         return true;

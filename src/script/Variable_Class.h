@@ -83,10 +83,28 @@ bool Variable_TreatUninitAsZero();
 bool Variable_ReadInstance(CInstance* inst, int32_t id, int32_t index, RValue& out);
 bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RValue& v);
 
-// The `var` locals of one execution: created on the first write.
+// A local that was declared but not written holds this text as its value; every read checks for it.
+extern RStringRep g_UnsetLocal;
+inline bool Local_IsUnset(const RValue& v) {
+    return v.str == &g_UnsetLocal;
+}
+
+// The `var` locals of one execution: the slots of the locals its code names, and a list for those
+// named only at run time (through an owner computed to be `local`), created on the first write.
 struct CLocalScope {
+    RVariable* slots = nullptr;
+    const int32_t* ids = nullptr;
+    int32_t count = 0;
     CVariableList* list = nullptr;
+    CLocalScope() = default;
+    CLocalScope(const CLocalScope&) = delete;
+    CLocalScope& operator=(const CLocalScope&) = delete;
     ~CLocalScope() { delete list; }
+    RVariable* Slot(int32_t id) const {
+        for (int32_t i = 0; i < count; ++i)
+            if (ids[i] == id) return &slots[i];
+        return nullptr;
+    }
 };
 
 // The context of a read or write through an owner.

@@ -17,30 +17,28 @@ struct RStringRep {
     static RStringRep* Make(std::string_view s);
 };
 
+// The text of every empty string: shared, never freed (its count starts far from zero).
+extern RStringRep g_EmptyText;
+
+// Sixteen bytes: the real member and the text. A value without text is a real; a string's real
+// member is normally 0 but is kept as stored.
 struct RValue {
-    int32_t kind = 0; // 0 real, 1 string
     double val = 0;
-    RStringRep* str = nullptr; // null is the empty string
+    RStringRep* str = nullptr; // null for a real; g_EmptyText for ""
 
     RValue() = default;
     RValue(double v) : val(v) {}
-    RValue(std::string_view s) : kind(1), str(s.empty() ? nullptr : RStringRep::Make(s)) {}
+    RValue(std::string_view s) : str(Rep(s)) {}
     RValue(const char* s) : RValue(std::string_view(s)) {}
     RValue(const std::string& s) : RValue(std::string_view(s)) {}
-    RValue(const RValue& o) : kind(o.kind), val(o.val), str(o.str) {
+    RValue(const RValue& o) : val(o.val), str(o.str) {
         if (str) ++str->refs;
     }
-    RValue(RValue&& o) noexcept : kind(o.kind), val(o.val), str(o.str) { o.str = nullptr; }
+    RValue(RValue&& o) noexcept : val(o.val), str(o.str) { o.str = nullptr; }
     ~RValue() { Release(); }
     RValue& operator=(const RValue& o) {
-        if (!str && !o.str) { // two values without text: the interpreter's common case
-            kind = o.kind;
-            val = o.val;
-            return *this;
-        }
         if (o.str) ++o.str->refs;
         Release();
-        kind = o.kind;
         val = o.val;
         str = o.str;
         return *this;
@@ -48,7 +46,6 @@ struct RValue {
     RValue& operator=(RValue&& o) noexcept {
         if (this != &o) {
             Release();
-            kind = o.kind;
             val = o.val;
             str = o.str;
             o.str = nullptr;
@@ -56,27 +53,39 @@ struct RValue {
         return *this;
     }
 
-    bool IsReal() const { return kind == 0; }
-    bool IsString() const { return kind == 1; }
-    // Makes the value the real v (the string member becomes empty).
+    bool IsReal() const { return !str; }
+    bool IsString() const { return str != nullptr; }
+    // 0 for a real, 1 for a string: the kind as stored and as `is_real` and friends see it.
+    int32_t Kind() const { return str ? 1 : 0; }
+    // Makes the value the real v.
     void SetReal(double v) {
         Release();
-        kind = 0;
         val = v;
     }
     void SetString(std::string_view s) {
+        RStringRep* rep = Rep(s);
         Release();
-        kind = 1;
         val = 0;
-        str = s.empty() ? nullptr : RStringRep::Make(s);
+        str = rep;
+    }
+    // Takes over a text built by the caller (its one reference passes to the value).
+    void AdoptString(RStringRep* rep) {
+        Release();
+        val = 0;
+        str = rep;
     }
     void Clear() { SetReal(0); }
-    std::string_view Str() const {
-        return str ? std::string_view(str->chars, str->length) : std::string_view();
-    }
+    std::string_view Str() const { return str ? std::string_view(str->chars, str->length) : std::string_view(); }
     std::string StdStr() const { return std::string(Str()); }
 
   private:
+    static RStringRep* Rep(std::string_view s) {
+        if (s.empty()) {
+            ++g_EmptyText.refs;
+            return &g_EmptyText;
+        }
+        return RStringRep::Make(s);
+    }
     void Release() {
         if (str && --str->refs == 0) ::operator delete(str);
         str = nullptr;

@@ -1,0 +1,171 @@
+// The form a compiled unit runs in: the tree of the compiler lowered to nodes that carry their own
+// routines, with locals and argument slots resolved to positions and arithmetic on reals chosen ahead
+// of time. Only the interpreter's files include this.
+#pragma once
+
+#include "script/Script_State.h"
+
+#include <deque>
+#include <vector>
+
+struct XNode;
+struct XFrame;
+
+// A pure expression's value as a real; false when it is not plainly one (a string, a missing variable,
+// a division by zero). Pure expressions have no effects, so the caller may then evaluate them again
+// through the general routine, which reports what went wrong.
+using XNumFn = bool (*)(const XNode& n, XFrame& f, double& out);
+// Any expression's value; false after recording an error.
+using XValFn = bool (*)(const XNode& n, XFrame& f, RValue& out);
+// A statement; returns its completion code.
+using XRunFn = int32_t (*)(const XNode& n, XFrame& f);
+
+// Completion codes of statements.
+enum : int32_t { kDone = 0, kFailed = -1, kLeave = -2, kBreak = -3, kContinue = -4 };
+
+struct XNode {
+    XNumFn num = nullptr; // set exactly on pure expressions
+    XValFn val = nullptr;
+    XRunFn run = nullptr;
+    const XNode* a = nullptr; // operands, indices, condition, body ... by node
+    const XNode* b = nullptr;
+    const XNode* c = nullptr;
+    const XNode* d = nullptr;
+    const XNode* const* kids = nullptr; // blocks, call arguments, switch bodies
+    int32_t count = 0;
+    int32_t op = 0;    // operator or assignment kind
+    int32_t id = 0;    // variable or function id
+    int32_t owner = 0; // fixed owner of a variable
+    int32_t slot = 0;  // local or argument slot
+    int32_t position = 0;  // of the node, or of an assignment's target
+    int32_t position2 = 0; // of an assignment itself (its operator errors)
+    int32_t kind = 0;      // the compiler's node kind
+    int32_t shape = 0;     // kShape... of an operand
+    mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
+    double k = 0;              // a real constant, or a loop step
+    RValue value;              // a constant
+};
+
+struct XProgram {
+    std::deque<XNode> nodes;
+    std::deque<std::vector<const XNode*>> lists;
+    std::vector<int32_t> localIds; // variable id of each local slot
+    const XNode* root = nullptr;
+};
+
+// The state of one execution.
+struct XFrame {
+    CScriptState& st;
+    const CCode& code;
+    CInstance* self;
+    CInstance* other;
+    RVariable* locals;
+    RValue* args;
+    RValue* result;
+    CLocalScope* scope;
+};
+
+// Builds the runnable form of a compiled unit.
+std::shared_ptr<const XProgram> Code_Lower(const CCode& code);
+
+// Operand shapes the arithmetic routines are specialised for.
+enum : int32_t { kShapeAny = 0, kShapeConst = 1, kShapeLocal = 2, kShapeArg = 3 };
+
+// Routines of the expression nodes (Code_Exec.cpp).
+XNumFn Node_BinaryNum(int32_t op, int32_t leftShape, int32_t rightShape);
+bool Node_NumConst(const XNode&, XFrame&, double&);
+bool Node_NumNever(const XNode&, XFrame&, double&);
+bool Node_ValConst(const XNode&, XFrame&, RValue&);
+bool Node_NumLocal(const XNode&, XFrame&, double&);
+bool Node_ValLocal(const XNode&, XFrame&, RValue&);
+bool Node_NumArg(const XNode&, XFrame&, double&);
+bool Node_ValArg(const XNode&, XFrame&, RValue&);
+bool Node_NumListVar(const XNode&, XFrame&, double&);
+bool Node_ValListVar(const XNode&, XFrame&, RValue&);
+bool Node_NumListElem(const XNode&, XFrame&, double&);
+bool Node_ValListElem(const XNode&, XFrame&, RValue&);
+bool Node_NumLocalElem(const XNode&, XFrame&, double&);
+bool Node_ValLocalElem(const XNode&, XFrame&, RValue&);
+bool Node_ValVariable(const XNode&, XFrame&, RValue&);
+bool Node_NumUnary(const XNode&, XFrame&, double&);
+bool Node_ValUnary(const XNode&, XFrame&, RValue&);
+bool Node_ValBinaryPure(const XNode&, XFrame&, RValue&);
+bool Node_ValBinary(const XNode&, XFrame&, RValue&);
+bool Node_ValCall(const XNode&, XFrame&, RValue&); // a built-in function
+bool Node_ValCallScript(const XNode&, XFrame&, RValue&);
+bool Node_ValCallExtension(const XNode&, XFrame&, RValue&);
+bool Node_ValBad(const XNode&, XFrame&, RValue&);
+
+// Routines of the statement nodes (Code_Run.cpp).
+int32_t Node_RunBlock(const XNode&, XFrame&);
+int32_t Node_RunIf(const XNode&, XFrame&);
+int32_t Node_RunWhile(const XNode&, XFrame&);
+int32_t Node_RunDo(const XNode&, XFrame&);
+int32_t Node_RunFor(const XNode&, XFrame&);
+int32_t Node_RunForLocal(const XNode&, XFrame&);
+int32_t Node_RunRepeat(const XNode&, XFrame&);
+int32_t Node_RunExit(const XNode&, XFrame&);
+int32_t Node_RunReturn(const XNode&, XFrame&);
+int32_t Node_RunBreak(const XNode&, XFrame&);
+int32_t Node_RunContinue(const XNode&, XFrame&);
+int32_t Node_RunNothing(const XNode&, XFrame&);
+int32_t Node_RunGlobalVar(const XNode&, XFrame&);
+int32_t Node_RunWith(const XNode&, XFrame&);
+int32_t Node_RunSwitch(const XNode&, XFrame&);
+int32_t Node_RunCall(const XNode&, XFrame&);
+int32_t Node_RunBad(const XNode&, XFrame&);
+int32_t Node_RunAssignLocal(const XNode&, XFrame&);
+int32_t Node_RunAssignArg(const XNode&, XFrame&);
+int32_t Node_RunAssignListVar(const XNode&, XFrame&);
+int32_t Node_RunAssignElem(const XNode&, XFrame&);
+int32_t Node_RunAssign(const XNode&, XFrame&);
+
+// A script call whose slots from argc on already hold zeros.
+bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                     bool checkCount, RValue* args, int32_t argc);
+
+// Shared pieces of the node routines.
+bool Node_Fail(const XNode& n, XFrame& f, const std::string& message);
+// The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
+CVariableList* Node_List(const XNode& n, XFrame& f);
+RVariable* Node_FindCached(CVariableList& list, const XNode& n);
+// An array index: a real, rounded, in 0 .. 31999.
+bool Node_Index(const XNode& n, XFrame& f, int32_t& out);
+// Owner and combined index of a general variable reference (a: owner, b and c: indices).
+bool Node_Target(const XNode& n, XFrame& f, int32_t& owner, int32_t& index);
+bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out);
+// A plain operator on two reals; false for a division by zero.
+bool Node_RealOp(int32_t op, double a, double b, double& out);
+// The element of a local at a combined index, or null when it or the local is missing.
+const RValue* Node_LocalElement(const RVariable& var, int32_t index);
+
+// A pure expression's value as a real, reading constants, locals and argument slots in place; false when
+// the expression is not pure or its value is not plainly a real.
+inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
+    switch (x.shape) {
+    case kShapeConst:
+        d = x.k;
+        return true;
+    case kShapeLocal: {
+        const RValue& v = f.locals[x.slot].simplevalue;
+        d = v.val;
+        return !v.str;
+    }
+    case kShapeArg: {
+        const RValue& v = f.args[x.slot];
+        d = v.val;
+        return !v.str;
+    }
+    default:
+        return x.num && x.num(x, f, d);
+    }
+}
+
+// Counts a loop pass or call against the budget of fuzzing runs.
+#ifdef ZV_FUZZ
+bool Node_Step(const XNode& n, XFrame& f);
+#else
+inline bool Node_Step(const XNode&, XFrame&) {
+    return true;
+}
+#endif

@@ -1,0 +1,610 @@
+// The statement nodes of the interpreter, assignments, and the entry points that run a compiled unit or
+// call a script. Statements return a completion code; an error is recorded once where it happens and
+// travels outwards as kFailed.
+#include "runner/Run_Error.h"
+#include "script/Code_Node.h"
+#include "script/Code_Operator.h"
+#include "world/Instance_Class.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+bool Truth(const XNode& c, XFrame& f, const char* message, bool& truth) {
+    double d;
+    if (Node_FastNum(c, f, d)) {
+        truth = d >= 0.5;
+        return true;
+    }
+    RValue v;
+    if (!c.val(c, f, v)) return false;
+    if (v.IsString()) return Node_Fail(c, f, message);
+    truth = v.val >= 0.5;
+    return true;
+}
+
+// Runs a statement whose value goes to a scratch slot (the first and step statements of for).
+int32_t RunInto(const XNode& n, XFrame& f, RValue& scratch) {
+    RValue* result = f.result;
+    f.result = &scratch;
+    int32_t code = n.run(n, f);
+    f.result = result;
+    return code;
+}
+
+// A loop body's completion: true to go on with the next pass.
+inline bool NextPass(int32_t& code) {
+    if (code == kDone || code == kContinue) return true;
+    if (code == kBreak) code = kDone;
+    return false;
+}
+
+int32_t CompoundOperator(int32_t assign) {
+    switch (assign) {
+    case kTokAddAssign:
+        return kOpAdd;
+    case kTokSubAssign:
+        return kOpSub;
+    case kTokMulAssign:
+        return kOpMul;
+    case kTokDivAssign:
+        return kOpDiv;
+    case kTokOrAssign:
+        return kOpBitOr;
+    case kTokAndAssign:
+        return kOpBitAnd;
+    default:
+        return kOpBitXor;
+    }
+}
+
+// The value of a compound assignment, cur combined with v, into the result slot; false after recording
+// an operator error at the assignment.
+bool Combine(const XNode& n, XFrame& f, const RValue& cur, const RValue& v) {
+    const int32_t op = CompoundOperator(n.op);
+    double d;
+    if (!cur.str && !v.str && Node_RealOp(op, cur.val, v.val, d)) {
+        f.result->SetReal(d);
+        return true;
+    }
+    RValue r;
+    if (const char* error = Op_Binary(op, cur, v, r)) {
+        Code_RecordError(f.code, n.position2, error);
+        return false;
+    }
+    *f.result = std::move(r);
+    return true;
+}
+
+// The value of an assignment: as a real when the expression is plain arithmetic, else in v.
+inline bool Value(const XNode& e, XFrame& f, bool& isNum, double& x, RValue& v) {
+    isNum = Node_FastNum(e, f, x);
+    return isNum || e.val(e, f, v);
+}
+
+// Assigns to a value in place (a local, an argument slot or a variable found in its list). cur must stay
+// where it is while the expression runs: the caller makes sure of it.
+int32_t AssignValue(const XNode& n, XFrame& f, RValue& cur, bool isNum, double x, RValue& v) {
+    if (n.op == kTokAssign) {
+        if (isNum) {
+            cur.SetReal(x);
+            f.result->SetReal(x);
+        } else {
+            cur = v;
+            *f.result = std::move(v);
+        }
+        return kDone;
+    }
+    if (isNum && !cur.str) {
+        double d;
+        if (Node_RealOp(CompoundOperator(n.op), cur.val, x, d)) {
+            cur.val = d;
+            f.result->SetReal(d);
+            return kDone;
+        }
+    }
+    if (isNum) v.SetReal(x);
+    if (!Combine(n, f, cur, v)) return kFailed;
+    cur = *f.result;
+    return kDone;
+}
+
+inline RValue& ElementForWrite(RVariable& var, int32_t row, int32_t col) {
+    if ((row | col) == 0) return var.simplevalue;
+    if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
+    auto& r = var.value[size_t(row)];
+    if (r.size() < size_t(col) + 1) r.resize(size_t(col) + 1);
+    return r[size_t(col)];
+}
+
+int32_t WithOne(CInstance* inst, const XNode& body, XFrame& f) {
+    CInstance* oldSelf = f.self;
+    CInstance* oldOther = f.other;
+    f.other = f.self;
+    f.self = inst;
+    int32_t code = body.run(body, f);
+    f.self = oldSelf;
+    f.other = oldOther;
+    return code;
+}
+
+} // namespace
+
+// --- statements ---------------------------------------------------------------------------------------
+
+int32_t Node_RunBlock(const XNode& n, XFrame& f) {
+    for (int32_t i = 0; i < n.count; ++i) {
+        const XNode& c = *n.kids[i];
+        if (int32_t code = c.run(c, f)) return code;
+    }
+    return kDone;
+}
+
+int32_t Node_RunIf(const XNode& n, XFrame& f) {
+    bool truth;
+    if (!Truth(*n.a, f, "Expression expected", truth)) return kFailed;
+    if (truth) return n.b->run(*n.b, f);
+    return n.c ? n.c->run(*n.c, f) : kDone;
+}
+
+int32_t Node_RunWhile(const XNode& n, XFrame& f) {
+    for (;;) {
+        bool truth;
+        if (!Truth(*n.a, f, "Boolean expression expected", truth)) return kFailed;
+        if (!truth) return kDone;
+        if (!Node_Step(n, f)) return kFailed;
+        int32_t code = n.b->run(*n.b, f);
+        if (!NextPass(code)) return code;
+    }
+}
+
+int32_t Node_RunDo(const XNode& n, XFrame& f) {
+    for (;;) {
+        if (!Node_Step(n, f)) return kFailed;
+        int32_t code = n.a->run(*n.a, f);
+        if (!NextPass(code)) return code;
+        bool truth;
+        if (!Truth(*n.b, f, "Boolean expression expected", truth)) return kFailed;
+        if (truth) return kDone;
+    }
+}
+
+int32_t Node_RunFor(const XNode& n, XFrame& f) {
+    RValue scratch;
+    int32_t code = RunInto(*n.a, f, scratch);
+    while (code == kDone) {
+        bool truth;
+        if (!Truth(*n.b, f, "Expression expected", truth)) return kFailed;
+        if (!truth) return kDone;
+        if (!Node_Step(n, f)) return kFailed;
+        code = n.d->run(*n.d, f);
+        if (!NextPass(code)) return code;
+        code = RunInto(*n.c, f, scratch);
+    }
+    return code;
+}
+
+// for (i = ...; i <op> limit; i += step) over a local i, limit and step pure: the test and the step work
+// on the local's real in place while it and they are reals; anything else goes through the statements
+// as written.
+int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
+    RValue scratch;
+    int32_t code = RunInto(*n.a, f, scratch);
+    const XNode& cond = *n.b;
+    const XNode& limit = *cond.b;
+    const XNode& step = *n.c->d;
+    RValue& v = f.locals[n.slot].simplevalue;
+    while (code == kDone) {
+        bool truth;
+        double lim, d;
+        if (!v.str && Node_FastNum(limit, f, lim)) {
+            Node_RealOp(cond.op, v.val, lim, d);
+            truth = d >= 0.5;
+        } else if (!Truth(cond, f, "Expression expected", truth)) {
+            return kFailed;
+        }
+        if (!truth) return kDone;
+        if (!Node_Step(n, f)) return kFailed;
+        code = n.d->run(*n.d, f);
+        if (!NextPass(code)) return code;
+        double k;
+        if (!v.str && Node_FastNum(step, f, k))
+            v.val += n.k * k;
+        else
+            code = RunInto(*n.c, f, scratch);
+    }
+    return code;
+}
+
+int32_t Node_RunRepeat(const XNode& n, XFrame& f) {
+    RValue v;
+    if (!n.a->val(*n.a, f, v)) return kFailed;
+    if (v.IsString()) return Node_Fail(*n.a, f, "Repeat count must be a number"), kFailed;
+    for (int64_t i = 0, count = Value_Round(v.val); i < count; ++i) {
+        if (!Node_Step(n, f)) return kFailed;
+        int32_t code = n.b->run(*n.b, f);
+        if (!NextPass(code)) return code;
+    }
+    return kDone;
+}
+
+int32_t Node_RunExit(const XNode&, XFrame&) {
+    return kLeave;
+}
+int32_t Node_RunReturn(const XNode& n, XFrame& f) {
+    return n.a->val(*n.a, f, *f.result) ? kLeave : kFailed;
+}
+int32_t Node_RunBreak(const XNode&, XFrame&) {
+    return kBreak;
+}
+int32_t Node_RunContinue(const XNode&, XFrame&) {
+    return kContinue;
+}
+int32_t Node_RunNothing(const XNode&, XFrame&) {
+    return kDone;
+}
+int32_t Node_RunGlobalVar(const XNode& n, XFrame&) {
+    for (int32_t i = 0; i < n.count; ++i) Variable_DeclareGlobal(n.kids[i]->id);
+    return kDone;
+}
+int32_t Node_RunCall(const XNode& n, XFrame& f) {
+    return n.val(n, f, *f.result) ? kDone : kFailed;
+}
+
+int32_t Node_RunBad(const XNode& n, XFrame& f) {
+    const char* message = n.kind == kNodeCase      ? "Case statement only allowed inside switch statement."
+                          : n.kind == kNodeDefault ? "Default statement only allowed inside switch statement."
+                                                   : "Statement expected.";
+    Node_Fail(n, f, message);
+    return kFailed;
+}
+
+int32_t Node_RunWith(const XNode& n, XFrame& f) {
+    RValue v;
+    if (!n.a->val(*n.a, f, v)) return kFailed;
+    if (v.IsString()) return Node_Fail(*n.a, f, "Object id expected"), kFailed;
+    const int32_t target = Value_RoundInt(v.val);
+    const XNode& body = *n.b;
+    auto single = [&](CInstance* inst) {
+        int32_t code = WithOne(inst, body, f);
+        return code == kContinue ? kDone : code;
+    };
+    switch (target) {
+    case kOwnerLocal:
+        return Node_Fail(n, f, "Cannot use local in with statement."), kFailed;
+    case kOwnerGlobal:
+        return Node_Fail(n, f, "Cannot use global in with statement."), kFailed;
+    case kOwnerNoone:
+        return kDone;
+    case kOwnerAll: {
+        const int32_t count = Instance_Count();
+        for (int32_t p = 0; p < count; ++p) {
+            CInstance* inst = Instance_At(p);
+            if (!inst || !inst->IsLive()) continue;
+            if (!Node_Step(n, f)) return kFailed;
+            int32_t code = WithOne(inst, body, f);
+            if (!NextPass(code)) return code;
+        }
+        return kDone;
+    }
+    case kOwnerOther:
+        return f.other ? single(f.other) : kDone;
+    case kOwnerSelf:
+    case kOwnerUnqualified:
+        return f.self ? single(f.self) : kDone;
+    default:
+        break;
+    }
+    if (target >= kUserVarBase) {
+        CInstance* inst = Instance_Find(target);
+        return inst && inst->IsLive() ? single(inst) : kDone;
+    }
+    if (target >= 0) {
+        std::vector<CInstance*> list;
+        Instance_OfObject(target, list);
+        for (CInstance* inst : list) {
+            if (!inst->IsLive()) continue;
+            if (!Node_Step(n, f)) return kFailed;
+            int32_t code = WithOne(inst, body, f);
+            if (!NextPass(code)) return code;
+        }
+    }
+    return kDone;
+}
+
+int32_t Node_RunSwitch(const XNode& n, XFrame& f) {
+    RValue v, label;
+    if (!n.a->val(*n.a, f, v)) return kFailed;
+    int32_t start = -1;
+    for (int32_t i = 0; i < n.count && start < 0; ++i) {
+        const XNode& c = *n.kids[i];
+        if (c.kind == kNodeDefault) {
+            start = i;
+        } else if (c.kind == kNodeCase) {
+            if (!c.a->val(*c.a, f, label)) return kFailed;
+            if (Op_SameValue(v, label)) start = i;
+        }
+    }
+    if (start < 0) return kDone;
+    for (int32_t i = start + 1; i < n.count; ++i) {
+        const XNode& c = *n.kids[i];
+        if (c.kind == kNodeCase || c.kind == kNodeDefault) continue;
+        int32_t code = c.run(c, f);
+        if (code == kBreak) return kDone;
+        if (code != kDone) return code;
+    }
+    return kDone;
+}
+
+// --- assignments --------------------------------------------------------------------------------------
+
+int32_t Node_RunAssignLocal(const XNode& n, XFrame& f) {
+    RValue& cur = f.locals[n.slot].simplevalue;
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    if (n.op != kTokAssign && Local_IsUnset(cur)) {
+        if (f.st.treatUninitAsZero) {
+            f.result->SetReal(0);
+            return kDone;
+        }
+        return Node_UnknownVariable(n, f, 0, v) ? kDone : kFailed;
+    }
+    return AssignValue(n, f, cur, isNum, x, v);
+}
+
+int32_t Node_RunAssignArg(const XNode& n, XFrame& f) {
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    return AssignValue(n, f, f.args[n.slot], isNum, x, v);
+}
+
+int32_t Node_RunAssignListVar(const XNode& n, XFrame& f) {
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    // The variable is looked up after the expression ran, which may have added to the same list.
+    CVariableList* list = Node_List(n, f);
+    if (!list) return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+    RVariable* var = Node_FindCached(*list, n);
+    if (!var) {
+        if (n.op != kTokAssign && !f.st.treatUninitAsZero)
+            return Node_UnknownVariable(n, f, 0, v) ? kDone : kFailed;
+        var = &list->FindOrAdd(n.id);
+    }
+    return AssignValue(n, f, var->simplevalue, isNum, x, v);
+}
+
+int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
+    int32_t row, col;
+    if (!n.c) {
+        row = 0;
+        if (!Node_Index(*n.b, f, col)) return kFailed;
+    } else if (!Node_Index(*n.b, f, row) || !Node_Index(*n.c, f, col)) {
+        return kFailed;
+    }
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    const int32_t index = row * kArrayDim + col;
+    RVariable* var;
+    if (n.owner == kOwnerLocal) {
+        var = &f.locals[n.slot];
+        if (Local_IsUnset(var->simplevalue)) {
+            if (n.op != kTokAssign) {
+                if (f.st.treatUninitAsZero) {
+                    f.result->SetReal(0);
+                    return kDone;
+                }
+                return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
+            }
+            var->simplevalue.SetReal(0);
+        }
+    } else {
+        CVariableList* list = Node_List(n, f);
+        if (!list) return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+        var = Node_FindCached(*list, n);
+        if (!var) {
+            if (n.op != kTokAssign && !f.st.treatUninitAsZero)
+                return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
+            var = &list->FindOrAdd(n.id);
+        }
+    }
+    if (n.op != kTokAssign && !Variable_Element(*var, index)) {
+        if (!f.st.treatUninitAsZero) return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
+        // A missing element reads as 0; it is only made when the operator succeeds.
+        if (isNum) v.SetReal(x);
+        if (!Combine(n, f, RValue(), v)) return kFailed;
+        ElementForWrite(*var, row, col) = *f.result;
+        return kDone;
+    }
+    return AssignValue(n, f, ElementForWrite(*var, row, col), isNum, x, v);
+}
+
+int32_t Node_RunAssign(const XNode& n, XFrame& f) {
+    int32_t owner, index;
+    if (!Node_Target(n, f, owner, index)) return kFailed;
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    if (isNum) v.SetReal(x);
+    const RVarContext ctx{f.self, f.other, f.scope};
+    if (n.op == kTokAssign) {
+        *f.result = std::move(v);
+    } else {
+        RValue cur;
+        if (!Variable_Read(ctx, owner, n.id, index, cur)) {
+            if (f.st.treatUninitAsZero) {
+                f.result->SetReal(0);
+                return kDone;
+            }
+            return Node_UnknownVariable(n, f, index, cur) ? kDone : kFailed;
+        }
+        if (!Combine(n, f, cur, v)) return kFailed;
+    }
+    if (Variable_Write(ctx, owner, n.id, index, *f.result)) return kDone;
+    return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+}
+
+// --- running a unit -----------------------------------------------------------------------------------
+
+namespace {
+
+// Keeps the depth of nested executions and where the outermost one began on the stack.
+struct CExecDepth {
+    CScriptState& st;
+    explicit CExecDepth(CScriptState& s, const char* here) : st(s) {
+        if (st.execDepth++ == 0) st.stackBase = here;
+    }
+    ~CExecDepth() { --st.execDepth; }
+};
+
+// The local slots of one execution, on the stack when there are few.
+class CLocalSlots {
+  public:
+    explicit CLocalSlots(int32_t count) : m_count(count) {
+        m_slots = count <= kInline ? reinterpret_cast<RVariable*>(m_inline)
+                                   : static_cast<RVariable*>(::operator new(sizeof(RVariable) * size_t(count)));
+        for (int32_t i = 0; i < count; ++i) {
+            RVariable* v = new (&m_slots[i]) RVariable();
+            ++g_UnsetLocal.refs;
+            v->simplevalue.str = &g_UnsetLocal;
+        }
+    }
+    ~CLocalSlots() {
+        for (int32_t i = 0; i < m_count; ++i) m_slots[i].~RVariable();
+        if (m_count > kInline) ::operator delete(m_slots);
+    }
+    CLocalSlots(const CLocalSlots&) = delete;
+    CLocalSlots& operator=(const CLocalSlots&) = delete;
+    RVariable* Get() { return m_slots; }
+
+  private:
+    static constexpr int32_t kInline = 6;
+    alignas(RVariable) unsigned char m_inline[kInline * sizeof(RVariable)];
+    RVariable* m_slots;
+    int32_t m_count;
+};
+
+// Inlined into the script call, the one place where its cost counts.
+__attribute__((always_inline)) inline bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self,
+                                                     CInstance* other, RValue& result) {
+    st.errorFlag = false;
+    st.errorFatal = false;
+    if (!code.i_compiled) {
+        Code_RecordErrorText("Internal Error: Executing non-compiled code.");
+        return false;
+    }
+    if (!self || !other) {
+        Code_RecordErrorText("Internal Error: Executing code for nil instance.");
+        return false;
+    }
+    if (code.i_kind == 3) {
+        result = code.i_value;
+        return true;
+    }
+    if (code.i_kind != 2) {
+        if (code.i_token.kind == kNodeEmptyProgram) return true;
+        if (code.i_token.kind != kNodeBlock) {
+            Code_RecordError(code, code.i_token.position, "This is not a program.");
+            return false;
+        }
+    }
+    const XProgram& program = *code.i_program;
+    char here;
+    CExecDepth depth(st, &here);
+    const int32_t count = int32_t(program.localIds.size());
+    CLocalSlots slots(count);
+    CLocalScope scope;
+    scope.slots = slots.Get();
+    scope.ids = program.localIds.data();
+    scope.count = count;
+    XFrame f{st, code, self, other, slots.Get(), st.argSlots, &result, &scope};
+    const XNode& root = *program.root;
+    if (code.i_kind == 2) return root.val(root, f, result);
+    return root.run(root, f) != kFailed;
+}
+
+} // namespace
+
+bool CCode::Execute(CInstance* self, CInstance* other, RValue& result) const {
+    return ExecuteIn(ScriptState(), *this, self, other, result);
+}
+
+bool CCode::ExecuteAndReport(CInstance* self, CInstance* other, RValue& result) const {
+    if (Execute(self, other, result)) return true;
+    auto& st = ScriptState();
+    std::string message = st.errorText;
+    bool fatal = st.errorFatal;
+    Code_ClearError();
+    ShowErrorInContext(message, fatal);
+    return false;
+}
+
+bool CCode::ExecuteOrError(CInstance* self, CInstance* other, RValue& result) const {
+    if (Execute(self, other, result)) return true;
+    result.SetString("ERROR");
+    return false;
+}
+
+bool Script_Call(int32_t index, CInstance* self, CInstance* other, RValue& result, bool checkCount,
+                 RValue* args, int32_t argc) {
+    return Script_CallIn(ScriptState(), index, self, other, result, checkCount, args, argc);
+}
+
+bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                   bool checkCount, RValue* args, int32_t argc) {
+    for (int32_t i = argc; i < kMaxArgs; ++i) args[i].SetReal(0);
+    return Node_CallScript(st, index, self, other, result, checkCount, args, argc);
+}
+
+bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                     bool checkCount, RValue* args, int32_t argc) {
+    CScript* script = st.scripts.Get(index);
+    if (!script || !script->s_code) return false;
+    char here;
+    CExecDepth depth(st, &here);
+    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse)) {
+        Code_RecordErrorText("Script calls are nested too deeply in script \"" + st.scripts.names[index] +
+                             "\".");
+        st.errorFatal = true;
+        return false;
+    }
+    RValue* prevSlots = st.argSlots;
+    int32_t prevCount = st.argCount;
+    const std::string* prevName = st.scriptName;
+    st.argSlots = args;
+    st.argCount = argc;
+    st.scriptName = &st.scripts.names[index];
+    ++st.callDepth;
+    result.SetReal(0);
+    const CCode& code = *script->s_code;
+    bool ok = ExecuteIn(st, code, self, other, result);
+    if (!ok) result.SetString("ERROR");
+    --st.callDepth;
+    st.argSlots = prevSlots;
+    st.argCount = prevCount;
+    st.scriptName = prevName;
+    if (!ok && !st.errorFatal) Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
+    if (ok && checkCount && st.strictArguments) {
+        int32_t required = code.i_Args;
+        bool bad = code.i_ArgArray ? argc < required : argc != required;
+        if (bad) {
+            st.errorFlag = true;
+            st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
+                           "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
+                           std::to_string(required) + " arguments, " + std::to_string(argc) +
+                           " have been supplied.";
+            result.SetString("ERROR");
+            ok = false;
+        }
+    }
+    return ok;
+}
