@@ -238,6 +238,34 @@ TEST(InputScript, JoysticksFollowTheScript) {
     Platform_InputScriptClear();
 }
 
+// Without a script the system's devices answer; whether any is connected depends on the machine,
+// but a poll and the capabilities agree, ids other than 1 and 2 never exist, and the system can be
+// closed and opened again.
+TEST(InputScript, WithoutAScriptTheSystemsJoysticksAnswer) {
+    Platform_InputScriptClear();
+    PlatformJoystickState js;
+    PlatformJoystickInfo info;
+    for (int id : {0, 3, -1}) {
+        EXPECT_FALSE(Platform_JoystickPoll(id, js));
+        EXPECT_FALSE(Platform_JoystickInfo(id, info));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int id : {1, 2}) {
+            bool polled = Platform_JoystickPoll(id, js);
+            EXPECT_EQ(Platform_JoystickInfo(id, info), polled);
+            if (polled) {
+                EXPECT_LE(info.axes, 6);
+                EXPECT_LE(info.buttons, 32);
+            } else {
+                EXPECT_EQ(js.axis[0], kJoystickCentre);
+                EXPECT_EQ(js.buttons, 0u);
+                EXPECT_EQ(info.name, "");
+            }
+        }
+        Platform_JoystickQuit();
+    }
+}
+
 TEST(InputScript, LoadNamesTheFile) {
     std::string path = std::string(ZV_BINARY_DIR) + "/platform_input_script_test.txt";
     std::string error;

@@ -106,3 +106,12 @@ TEST(WorldE2E, SelfPairsSolidsPreciseTestsBounceAndDeactivation) {
                                    "ball hits wall at 84 prev 84\nball hspeed -4\n" +
                                    twins + twins);
 }
+
+TEST(WorldE2E, ScriptedJoysticksAndTheMouseThroughScalingAndViews) {
+    Result r = Play("input", 3, "ZV_INPUT=" + (kFixtures / "input/input.txt").string());
+    EXPECT_EQ(Joined(r.lines), // Window 100, 60 is region 50, 30, which the view shows at room 125, 65.
+              "mouse at 125 65\n"
+              // The joystick phase comes before the step; 102.5 rounds to the even 102.
+              "joystick 1 left\njoystick 1 button 1\nmouse at 102 55\n"
+              "joystick 2 down\nmouse at 102 55\n");
+}
