@@ -267,11 +267,29 @@ ZV_FUNCTION(f_string_insert) {
     result.SetString(out);
 }
 
+// Plain ASCII text changes case byte by byte, straight into the new text; anything else goes through
+// the character tables.
+void SetCase(const RValue& text, RValue& result, bool upper) {
+    std::string_view s = text.Str();
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            result.SetString(ChangeCase(s, upper));
+            return;
+        }
+    RStringRep* rep = RStringRep::Alloc(s.size());
+    const char from = upper ? 'a' : 'A';
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        rep->chars[i] = uint8_t(c - from) < 26 ? char(c ^ 0x20) : c;
+    }
+    result.AdoptString(rep);
+}
+
 ZV_FUNCTION(f_string_lower) {
-    result.SetString(ChangeCase(args[0].Str(), false));
+    SetCase(args[0], result, false);
 }
 ZV_FUNCTION(f_string_upper) {
-    result.SetString(ChangeCase(args[0].Str(), true));
+    SetCase(args[0], result, true);
 }
 
 ZV_FUNCTION(f_string_repeat) {

@@ -5,7 +5,9 @@
 #include "script/Code_Operator.h"
 #include "world/Instance_Class.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -13,19 +15,13 @@ namespace {
 
 constexpr double kEps = 1e-13;
 
-// The whole element store of a variable: (row, col) with (0, 0) being the plain value.
-inline const RValue* ElementAt(const RVariable& v, int32_t row, int32_t col) {
-    if ((row | col) == 0) return &v.simplevalue;
-    if (size_t(row) >= v.value.size()) return nullptr;
-    const auto& r = v.value[size_t(row)];
-    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
-}
-
 // A pure index at hand as an integer in range; false leaves it to the general path and its errors.
 inline bool NumIndex(const XNode& x, XFrame& f, int32_t& out) {
     double d;
     if (!Node_FastNum(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
-    out = int32_t(Value_Round(d));
+    // Adding and taking away 2^52 rounds to the nearest integer, halves to even; in this range the
+    // result is the index itself (above -0.5 a negative real rounds to 0).
+    out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
     return true;
 }
 
@@ -59,7 +55,9 @@ template <int32_t K> inline bool Operand(const XNode& x, XFrame& f, double& d) {
         d = v.val;
         return !v.str;
     } else {
-        return x.num(x, f, d);
+        const XNum r = x.num(x, f);
+        d = r.v;
+        return r.ok;
     }
 }
 
@@ -101,19 +99,26 @@ template <int32_t Op> inline bool Apply(double a, double b, double& d) {
     return true;
 }
 
-template <int32_t Op, int32_t L, int32_t R> bool NumBinary(const XNode& n, XFrame& f, double& d) {
+template <int32_t Op, int32_t L, int32_t R> XNum NumBinary(const XNode& n, XFrame& f) {
     double a, b;
-    return Operand<L>(*n.a, f, a) && Operand<R>(*n.b, f, b) && Apply<Op>(a, b, d);
+    XNum r;
+    r.ok = Operand<L>(*n.a, f, a) && Operand<R>(*n.b, f, b) && Apply<Op>(a, b, r.v);
+    return r;
 }
 
-bool NumBinaryAny(const XNode& n, XFrame& f, double& d) {
+XNum NumBinaryAny(const XNode& n, XFrame& f) {
     double a, b;
-    return n.a->num(*n.a, f, a) && n.b->num(*n.b, f, b) && Node_RealOp(n.op, a, b, d);
+    XNum r;
+    r.ok = Operand<kShapeAny>(*n.a, f, a) && Operand<kShapeAny>(*n.b, f, b) && Node_RealOp(n.op, a, b, r.v);
+    return r;
 }
 
 } // namespace
 
-bool Node_RealOp(int32_t op, double a, double b, double& d) {
+namespace {
+
+// Inlined where a value's kinds are only known at run time (the general binary node).
+__attribute__((always_inline)) inline bool RealOp(int32_t op, double a, double b, double& d) {
     switch (op) {
     case kOpAdd:
         return Apply<kOpAdd>(a, b, d);
@@ -160,6 +165,12 @@ bool Node_RealOp(int32_t op, double a, double b, double& d) {
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool Node_RealOp(int32_t op, double a, double b, double& d) {
+    return RealOp(op, a, b, d);
 }
 
 XNumFn Node_BinaryNum(int32_t op, int32_t l, int32_t r) {
@@ -274,20 +285,37 @@ bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out)
 
 // --- constants and variables --------------------------------------------------------------------------
 
-bool Node_NumConst(const XNode& n, XFrame&, double& d) {
+inline bool Node_NumConstImpl(const XNode& n, XFrame&, double& d) {
     d = n.k;
     return true;
 }
-bool Node_NumNever(const XNode&, XFrame&, double&) {
+XNum Node_NumConst(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumConstImpl(n, f, r.v);
+    return r;
+}
+inline bool Node_NumNeverImpl(const XNode&, XFrame&, double&) {
     return false;
+}
+XNum Node_NumNever(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumNeverImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValConst(const XNode& n, XFrame&, RValue& out) {
     out = n.value;
     return true;
 }
 
-bool Node_NumLocal(const XNode& n, XFrame& f, double& d) {
-    return Operand<kShapeLocal>(n, f, d);
+inline bool Node_NumLocalImpl(const XNode& n, XFrame& f, double& d) {
+    const RValue& v = f.locals[n.slot].simplevalue;
+    d = v.val;
+    return !v.str;
+}
+XNum Node_NumLocal(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumLocalImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValLocal(const XNode& n, XFrame& f, RValue& out) {
     const RValue& v = f.locals[n.slot].simplevalue;
@@ -296,21 +324,33 @@ bool Node_ValLocal(const XNode& n, XFrame& f, RValue& out) {
     return true;
 }
 
-bool Node_NumArg(const XNode& n, XFrame& f, double& d) {
-    return Operand<kShapeArg>(n, f, d);
+inline bool Node_NumArgImpl(const XNode& n, XFrame& f, double& d) {
+    const RValue& v = f.args[n.slot];
+    d = v.val;
+    return !v.str;
+}
+XNum Node_NumArg(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumArgImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValArg(const XNode& n, XFrame& f, RValue& out) {
     out = f.args[n.slot];
     return true;
 }
 
-bool Node_NumListVar(const XNode& n, XFrame& f, double& d) {
+inline bool Node_NumListVarImpl(const XNode& n, XFrame& f, double& d) {
     CVariableList* list = Node_List(n, f);
     if (!list) return false;
     const RVariable* v = Node_FindCached(*list, n);
     if (!v || v->simplevalue.str) return false;
     d = v->simplevalue.val;
     return true;
+}
+XNum Node_NumListVar(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumListVarImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValListVar(const XNode& n, XFrame& f, RValue& out) {
     if (CVariableList* list = Node_List(n, f))
@@ -321,43 +361,53 @@ bool Node_ValListVar(const XNode& n, XFrame& f, RValue& out) {
     return Node_UnknownVariable(n, f, 0, out);
 }
 
-bool Node_NumListElem(const XNode& n, XFrame& f, double& d) {
+inline bool Node_NumListElemImpl(const XNode& n, XFrame& f, double& d) {
     int32_t row, col;
     if (!NumRowCol(n, f, row, col)) return false;
     CVariableList* list = Node_List(n, f);
     if (!list) return false;
     const RVariable* v = Node_FindCached(*list, n);
-    const RValue* e = v ? ElementAt(*v, row, col) : nullptr;
+    const RValue* e = v ? Node_ElementAt(*v, row, col) : nullptr;
     if (!e || e->str) return false;
     d = e->val;
     return true;
+}
+XNum Node_NumListElem(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumListElemImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValListElem(const XNode& n, XFrame& f, RValue& out) {
     int32_t row, col;
     if (!RowCol(n, f, row, col)) return false;
     if (CVariableList* list = Node_List(n, f))
         if (const RVariable* v = Node_FindCached(*list, n))
-            if (const RValue* e = ElementAt(*v, row, col)) {
+            if (const RValue* e = Node_ElementAt(*v, row, col)) {
                 out = *e;
                 return true;
             }
     return Node_UnknownVariable(n, f, row * kArrayDim + col, out);
 }
 
-bool Node_NumLocalElem(const XNode& n, XFrame& f, double& d) {
+inline bool Node_NumLocalElemImpl(const XNode& n, XFrame& f, double& d) {
     int32_t row, col;
     if (!NumRowCol(n, f, row, col)) return false;
     const RVariable& v = f.locals[n.slot];
-    const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : ElementAt(v, row, col);
+    const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : Node_ElementAt(v, row, col);
     if (!e || e->str) return false;
     d = e->val;
     return true;
+}
+XNum Node_NumLocalElem(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumLocalElemImpl(n, f, r.v);
+    return r;
 }
 bool Node_ValLocalElem(const XNode& n, XFrame& f, RValue& out) {
     int32_t row, col;
     if (!RowCol(n, f, row, col)) return false;
     const RVariable& v = f.locals[n.slot];
-    if (const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : ElementAt(v, row, col)) {
+    if (const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : Node_ElementAt(v, row, col)) {
         out = *e;
         return true;
     }
@@ -373,8 +423,8 @@ bool Node_ValVariable(const XNode& n, XFrame& f, RValue& out) {
 
 // --- operators ----------------------------------------------------------------------------------------
 
-bool Node_NumUnary(const XNode& n, XFrame& f, double& d) {
-    if (!n.a->num(*n.a, f, d)) return false;
+inline bool Node_NumUnaryImpl(const XNode& n, XFrame& f, double& d) {
+    if (!Node_FastNum(*n.a, f, d)) return false;
     switch (n.op) {
     case kOpSub:
         d = -d;
@@ -391,10 +441,15 @@ bool Node_NumUnary(const XNode& n, XFrame& f, double& d) {
         return false;
     }
 }
+XNum Node_NumUnary(const XNode& n, XFrame& f) {
+    XNum r;
+    r.ok = Node_NumUnaryImpl(n, f, r.v);
+    return r;
+}
 
 bool Node_ValUnary(const XNode& n, XFrame& f, RValue& out) {
     double d;
-    if (n.num && n.num(n, f, d)) {
+    if (n.num && Node_NumUnaryImpl(n, f, d)) {
         out.SetReal(d);
         return true;
     }
@@ -405,9 +460,9 @@ bool Node_ValUnary(const XNode& n, XFrame& f, RValue& out) {
 }
 
 bool Node_ValBinaryPure(const XNode& n, XFrame& f, RValue& out) {
-    double d;
-    if (n.num(n, f, d)) {
-        out.SetReal(d);
+    const XNum r = n.num(n, f);
+    if (r.ok) {
+        out.SetReal(r.v);
         return true;
     }
     return Node_ValBinary(n, f, out);
@@ -415,9 +470,15 @@ bool Node_ValBinaryPure(const XNode& n, XFrame& f, RValue& out) {
 
 bool Node_ValBinary(const XNode& n, XFrame& f, RValue& out) {
     RValue l, r;
-    if (!n.a->val(*n.a, f, l) || !n.b->val(*n.b, f, r)) return false;
+    if (!n.a->val(*n.a, f, l)) return false;
     double d;
-    if (!l.str && !r.str && Node_RealOp(n.op, l.val, r.val, d)) {
+    // A pure right operand after the left one: its real read in place where it is one.
+    if (!l.str && Node_FastNum(*n.b, f, r.val) && RealOp(n.op, l.val, r.val, d)) {
+        out.SetReal(d);
+        return true;
+    }
+    if (!n.b->val(*n.b, f, r)) return false;
+    if (!l.str && !r.str && RealOp(n.op, l.val, r.val, d)) {
         out.SetReal(d);
         return true;
     }
@@ -433,13 +494,20 @@ bool Node_ValBad(const XNode& n, XFrame& f, RValue&) {
 
 namespace {
 
-// The sixteen argument slots of a call, all real 0 before the arguments go in. They are cleared with
-// plain stores: a block fill's start-up costs more than sixteen values take.
+// The argument slots of a call, real 0 before the arguments go in: all sixteen for scripts and built-ins
+// that take any number (either may look past the arguments given), only the given ones for built-ins
+// of a fixed count. Sixteen are cleared with plain stores: a block fill's start-up costs more than
+// sixteen values take.
 class CArgSlots {
   public:
-    CArgSlots() { Zero(std::make_index_sequence<kMaxArgs>()); }
+    explicit CArgSlots(int32_t used) : m_used(used) {
+        if (used == kMaxArgs)
+            Zero(std::make_index_sequence<kMaxArgs>());
+        else
+            for (int32_t i = 0; i < used; ++i) new (m_raw + size_t(i) * sizeof(RValue)) RValue();
+    }
     ~CArgSlots() {
-        for (int32_t i = 0; i < kMaxArgs; ++i) Get()[i].~RValue();
+        for (int32_t i = 0; i < m_used; ++i) Get()[i].~RValue();
     }
     CArgSlots(const CArgSlots&) = delete;
     CArgSlots& operator=(const CArgSlots&) = delete;
@@ -447,6 +515,7 @@ class CArgSlots {
 
   private:
     alignas(RValue) unsigned char m_raw[sizeof(RValue) * kMaxArgs];
+    int32_t m_used;
     template <size_t... I> void Zero(std::index_sequence<I...>) { (new (m_raw + I * sizeof(RValue)) RValue(), ...); }
 };
 
@@ -463,7 +532,7 @@ inline bool Arguments(const XNode& n, XFrame& f, RValue* args) {
 }
 
 bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
-    CArgSlots slots;
+    CArgSlots slots(kMaxArgs);
     RValue* args = slots.Get();
     if (!Arguments(n, f, args)) return false;
     CScriptState& st = f.st;
@@ -473,15 +542,75 @@ bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
     return !(st.errorFlag && st.errorFatal);
 }
 
-bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
-    CArgSlots slots;
+bool Node_ValCallFixed(const XNode& n, XFrame& f, RValue& out) {
+    CArgSlots slots(n.count);
     RValue* args = slots.Get();
     if (!Arguments(n, f, args)) return false;
-    return Node_CallScript(f.st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
+    CScriptState& st = f.st;
+    out.SetReal(0);
+    st.functions[size_t(n.id)].f_routine(f.self, f.other, n.count, out, args);
+    return !(st.errorFlag && st.errorFatal);
+}
+
+namespace {
+
+// A frame of the argument stack for one script call: its slots are real 0 when taken, and whatever was
+// written in them is cleared when it is given back. Writes to a frame's slots beyond the arguments
+// passed are counted in argHigh while the frame is the running call's.
+class CStackFrame {
+  public:
+    explicit CStackFrame(CScriptState& st) : m_st(st) {
+        if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
+        m_slots = st.argStack.get() + size_t(st.argTop++) * kMaxArgs;
+    }
+    ~CStackFrame() {
+        int32_t used = kMaxArgs;
+        if (m_began) {
+            used = std::max(m_used, m_st.argHigh);
+            m_st.argHigh = m_high;
+        }
+        for (int32_t i = 0; i < used; ++i) m_slots[i].SetReal(0);
+        --m_st.argTop;
+    }
+    CStackFrame(const CStackFrame&) = delete;
+    CStackFrame& operator=(const CStackFrame&) = delete;
+    RValue* Get() { return m_slots; }
+    // The arguments are in: the frame becomes the running call's.
+    void Begin(int32_t count) {
+        m_used = count;
+        m_began = true;
+        m_high = m_st.argHigh;
+        m_st.argHigh = 0;
+    }
+
+  private:
+    CScriptState& m_st;
+    RValue* m_slots;
+    int32_t m_used = kMaxArgs;
+    int32_t m_high = 0;
+    bool m_began = false;
+};
+
+} // namespace
+
+bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
+    CScriptState& st = f.st;
+    if (st.argTop >= kArgFrames) {
+        // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
+        CArgSlots slots(kMaxArgs);
+        RValue* args = slots.Get();
+        if (!Arguments(n, f, args)) return false;
+        return Node_CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
+    }
+    CStackFrame frame(st);
+    RValue* args = frame.Get();
+    if (!Arguments(n, f, args)) return false;
+    frame.Begin(n.count);
+    return Node_CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
 }
 
 bool Node_ValCallExtension(const XNode& n, XFrame& f, RValue& out) {
-    CArgSlots slots;
+    CArgSlots slots(kMaxArgs);
     RValue* args = slots.Get();
     if (!Arguments(n, f, args)) return false;
     CScriptState& st = f.st;

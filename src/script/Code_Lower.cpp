@@ -165,7 +165,8 @@ XNode* CLower::Expr(const RToken& t) {
         std::vector<const XNode*> args;
         for (const RToken& a : t.items) args.push_back(Expr(a));
         n.kids = List(std::move(args), n.count);
-        n.val = n.id < kScriptIdBase      ? &Node_ValCall
+        n.val = n.id < kScriptIdBase      ? (st.functions[size_t(n.id)].f_argnumb == n.count ? &Node_ValCallFixed
+                                                                                               : &Node_ValCall)
                 : n.id < kExtensionIdBase ? &Node_ValCallScript
                                           : &Node_ValCallExtension;
         n.run = &Node_RunCall;

@@ -14,7 +14,12 @@ struct XFrame;
 // A pure expression's value as a real; false when it is not plainly one (a string, a missing variable,
 // a division by zero). Pure expressions have no effects, so the caller may then evaluate them again
 // through the general routine, which reports what went wrong.
-using XNumFn = bool (*)(const XNode& n, XFrame& f, double& out);
+// The pair comes back in registers.
+struct XNum {
+    double v;
+    bool ok;
+};
+using XNumFn = XNum (*)(const XNode& n, XFrame& f);
 // Any expression's value; false after recording an error.
 using XValFn = bool (*)(const XNode& n, XFrame& f, RValue& out);
 // A statement; returns its completion code.
@@ -73,25 +78,26 @@ enum : int32_t { kShapeAny = 0, kShapeConst = 1, kShapeLocal = 2, kShapeArg = 3 
 
 // Routines of the expression nodes (Code_Exec.cpp).
 XNumFn Node_BinaryNum(int32_t op, int32_t leftShape, int32_t rightShape);
-bool Node_NumConst(const XNode&, XFrame&, double&);
-bool Node_NumNever(const XNode&, XFrame&, double&);
+XNum Node_NumConst(const XNode&, XFrame&);
+XNum Node_NumNever(const XNode&, XFrame&);
 bool Node_ValConst(const XNode&, XFrame&, RValue&);
-bool Node_NumLocal(const XNode&, XFrame&, double&);
+XNum Node_NumLocal(const XNode&, XFrame&);
 bool Node_ValLocal(const XNode&, XFrame&, RValue&);
-bool Node_NumArg(const XNode&, XFrame&, double&);
+XNum Node_NumArg(const XNode&, XFrame&);
 bool Node_ValArg(const XNode&, XFrame&, RValue&);
-bool Node_NumListVar(const XNode&, XFrame&, double&);
+XNum Node_NumListVar(const XNode&, XFrame&);
 bool Node_ValListVar(const XNode&, XFrame&, RValue&);
-bool Node_NumListElem(const XNode&, XFrame&, double&);
+XNum Node_NumListElem(const XNode&, XFrame&);
 bool Node_ValListElem(const XNode&, XFrame&, RValue&);
-bool Node_NumLocalElem(const XNode&, XFrame&, double&);
+XNum Node_NumLocalElem(const XNode&, XFrame&);
 bool Node_ValLocalElem(const XNode&, XFrame&, RValue&);
 bool Node_ValVariable(const XNode&, XFrame&, RValue&);
-bool Node_NumUnary(const XNode&, XFrame&, double&);
+XNum Node_NumUnary(const XNode&, XFrame&);
 bool Node_ValUnary(const XNode&, XFrame&, RValue&);
 bool Node_ValBinaryPure(const XNode&, XFrame&, RValue&);
 bool Node_ValBinary(const XNode&, XFrame&, RValue&);
-bool Node_ValCall(const XNode&, XFrame&, RValue&); // a built-in function
+bool Node_ValCall(const XNode&, XFrame&, RValue&);      // a built-in function of any count
+bool Node_ValCallFixed(const XNode&, XFrame&, RValue&); // a built-in function of a fixed count
 bool Node_ValCallScript(const XNode&, XFrame&, RValue&);
 bool Node_ValCallExtension(const XNode&, XFrame&, RValue&);
 bool Node_ValBad(const XNode&, XFrame&, RValue&);
@@ -139,6 +145,14 @@ bool Node_RealOp(int32_t op, double a, double b, double& out);
 // The element of a local at a combined index, or null when it or the local is missing.
 const RValue* Node_LocalElement(const RVariable& var, int32_t index);
 
+// An element of a variable: (row, col), (0, 0) being the plain value; null when it does not exist.
+inline const RValue* Node_ElementAt(const RVariable& v, int32_t row, int32_t col) {
+    if ((row | col) == 0) return &v.simplevalue;
+    if (size_t(row) >= v.value.size()) return nullptr;
+    const auto& r = v.value[size_t(row)];
+    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
+}
+
 // A pure expression's value as a real, reading constants, locals and argument slots in place; false when
 // the expression is not pure or its value is not plainly a real.
 inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
@@ -156,8 +170,12 @@ inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
         d = v.val;
         return !v.str;
     }
-    default:
-        return x.num && x.num(x, f, d);
+    default: {
+        if (!x.num) return false;
+        const XNum r = x.num(x, f);
+        d = r.v;
+        return r.ok;
+    }
     }
 }
 

@@ -68,11 +68,13 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         if (reals) {
             out.SetReal(a.val + b.val);
         } else if (a.IsString() && b.IsString()) {
-            if (a.Str().size() + b.Str().size() > kMaxTextBytes) return "String too long.";
-            std::string s;
-            s.reserve(a.Str().size() + b.Str().size());
-            s.append(a.Str()).append(b.Str());
-            out.SetString(s);
+            std::string_view x = a.Str(), y = b.Str();
+            if (x.size() + y.size() > kMaxTextBytes) return "String too long.";
+            // Straight into the new text: no intermediate copy.
+            RStringRep* rep = RStringRep::Alloc(x.size() + y.size());
+            std::memcpy(rep->chars, x.data(), x.size());
+            std::memcpy(rep->chars + x.size(), y.data(), y.size());
+            out.AdoptString(rep);
         } else {
             return "Wrong type of arguments to +.";
         }

@@ -6,6 +6,7 @@
 #include "script/Code_Operator.h"
 #include "world/Instance_Class.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -59,6 +60,41 @@ int32_t CompoundOperator(int32_t assign) {
     }
 }
 
+// A compound assignment on two reals; false leaves the case (division by zero) to the general operator.
+inline bool RealCompound(int32_t assign, double a, double b, double& d) {
+    switch (assign) {
+    case kTokAddAssign:
+        d = a + b;
+        return true;
+    case kTokSubAssign:
+        d = a - b;
+        return true;
+    case kTokMulAssign:
+        d = a * b;
+        return true;
+    default:
+        return Node_RealOp(CompoundOperator(assign), a, b, d);
+    }
+}
+
+inline bool CompareReal(int32_t op, double a, double b) {
+    constexpr double eps = 1e-13;
+    switch (op) {
+    case kOpLess:
+        return a - b < -eps;
+    case kOpLessEqual:
+        return a - b <= eps;
+    case kOpGreater:
+        return a - b > eps;
+    case kOpGreaterEqual:
+        return a - b >= -eps;
+    case kOpEqual:
+        return a - b > -eps && a - b < eps;
+    default:
+        return a - b < -eps || a - b > eps;
+    }
+}
+
 // The value of a compound assignment, cur combined with v, into the result slot; false after recording
 // an operator error at the assignment.
 bool Combine(const XNode& n, XFrame& f, const RValue& cur, const RValue& v) {
@@ -98,7 +134,7 @@ int32_t AssignValue(const XNode& n, XFrame& f, RValue& cur, bool isNum, double x
     }
     if (isNum && !cur.str) {
         double d;
-        if (Node_RealOp(CompoundOperator(n.op), cur.val, x, d)) {
+        if (RealCompound(n.op, cur.val, x, d)) {
             cur.val = d;
             f.result->SetReal(d);
             return kDone;
@@ -114,7 +150,11 @@ inline RValue& ElementForWrite(RVariable& var, int32_t row, int32_t col) {
     if ((row | col) == 0) return var.simplevalue;
     if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
     auto& r = var.value[size_t(row)];
-    if (r.size() < size_t(col) + 1) r.resize(size_t(col) + 1);
+    // Filling an array in order adds one element at a time.
+    if (r.size() == size_t(col))
+        r.emplace_back();
+    else if (r.size() < size_t(col) + 1)
+        r.resize(size_t(col) + 1);
     return r[size_t(col)];
 }
 
@@ -197,10 +237,9 @@ int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
     RValue& v = f.locals[n.slot].simplevalue;
     while (code == kDone) {
         bool truth;
-        double lim, d;
+        double lim;
         if (!v.str && Node_FastNum(limit, f, lim)) {
-            Node_RealOp(cond.op, v.val, lim, d);
-            truth = d >= 0.5;
+            truth = CompareReal(cond.op, v.val, lim);
         } else if (!Truth(cond, f, "Expression expected", truth)) {
             return kFailed;
         }
@@ -360,6 +399,7 @@ int32_t Node_RunAssignArg(const XNode& n, XFrame& f) {
     double x;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    f.st.argHigh = std::max(f.st.argHigh, n.slot + 1);
     return AssignValue(n, f, f.args[n.slot], isNum, x, v);
 }
 
@@ -416,15 +456,15 @@ int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
             var = &list->FindOrAdd(n.id);
         }
     }
-    if (n.op != kTokAssign && !Variable_Element(*var, index)) {
-        if (!f.st.treatUninitAsZero) return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
-        // A missing element reads as 0; it is only made when the operator succeeds.
-        if (isNum) v.SetReal(x);
-        if (!Combine(n, f, RValue(), v)) return kFailed;
-        ElementForWrite(*var, row, col) = *f.result;
-        return kDone;
-    }
-    return AssignValue(n, f, ElementForWrite(*var, row, col), isNum, x, v);
+    RValue* e = const_cast<RValue*>(Node_ElementAt(*var, row, col));
+    if (e) return AssignValue(n, f, *e, isNum, x, v);
+    if (n.op == kTokAssign) return AssignValue(n, f, ElementForWrite(*var, row, col), isNum, x, v);
+    if (!f.st.treatUninitAsZero) return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
+    // A missing element reads as 0; it is only made when the operator succeeds.
+    if (isNum) v.SetReal(x);
+    if (!Combine(n, f, RValue(), v)) return kFailed;
+    ElementForWrite(*var, row, col) = *f.result;
+    return kDone;
 }
 
 int32_t Node_RunAssign(const XNode& n, XFrame& f) {

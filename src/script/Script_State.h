@@ -24,6 +24,8 @@ struct RFunction {
     int32_t f_argnumb;
 };
 
+constexpr int32_t kArgFrames = kMaxCallDepth + 256;
+
 struct CScriptState {
     // Fills the built-in variables, functions and constants; the tables exist before any code compiles.
     void Init();
@@ -37,7 +39,7 @@ struct CScriptState {
 
     // Globals.
     CVariableList globals;
-    std::vector<bool> globalFlags;
+    std::vector<uint8_t> globalFlags; // bytes, not bits: every unqualified variable access tests one
     bool treatUninitAsZero = false;
     bool strictArguments = false;
 
@@ -60,6 +62,11 @@ struct CScriptState {
     RValue* argSlots = topSlots;
     int32_t argCount = 0;
     const std::string* scriptName = nullptr;
+    // Argument frames of script calls made by code: kArgFrames frames of kMaxArgs slots, every slot of
+    // an unused frame real 0, so a call only fills the arguments it passes and clears what was used.
+    std::unique_ptr<RValue[]> argStack;
+    int32_t argTop = 0;
+    int32_t argHigh = 0; // one past the highest slot written in the running call's frame
     bool argumentRelative = false;
 
     // Errors of compilation and execution.

@@ -195,7 +195,9 @@ template <int N> bool GetArgumentN(CInstance*, int32_t, RValue& out) {
     return true;
 }
 template <int N> bool SetArgumentN(CInstance*, int32_t, const RValue& v) {
-    ScriptState().argSlots[N] = v;
+    auto& st = ScriptState();
+    st.argSlots[N] = v;
+    st.argHigh = std::max(st.argHigh, N + 1);
     return true;
 }
 
@@ -212,7 +214,10 @@ bool GetArgument(CInstance*, int32_t index, RValue& out) {
     return true;
 }
 bool SetArgument(CInstance*, int32_t index, const RValue& v) {
-    ScriptState().argSlots[index >= 0 && index < kMaxArgs ? index : 0] = v;
+    auto& st = ScriptState();
+    const int32_t slot = index >= 0 && index < kMaxArgs ? index : 0;
+    st.argSlots[slot] = v;
+    st.argHigh = std::max(st.argHigh, slot + 1);
     return true;
 }
 

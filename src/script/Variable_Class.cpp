@@ -12,12 +12,17 @@
 RStringRep g_EmptyText{1 << 30, 0, {0}};
 RStringRep g_UnsetLocal{1 << 30, 0, {0}};
 
-RStringRep* RStringRep::Make(std::string_view s) {
-    auto* rep = static_cast<RStringRep*>(::operator new(sizeof(RStringRep) + s.size()));
+RStringRep* RStringRep::Alloc(size_t length) {
+    auto* rep = static_cast<RStringRep*>(::operator new(sizeof(RStringRep) + length));
     rep->refs = 1;
-    rep->length = uint32_t(s.size());
+    rep->length = uint32_t(length);
+    rep->chars[length] = 0;
+    return rep;
+}
+
+RStringRep* RStringRep::Make(std::string_view s) {
+    RStringRep* rep = Alloc(s.size());
     std::memcpy(rep->chars, s.data(), s.size());
-    rep->chars[s.size()] = 0;
     return rep;
 }
 
@@ -184,15 +189,15 @@ void Variable_DeclareGlobal(int32_t id) {
     if (id < kUserVarBase) return;
     auto& st = ScriptState();
     size_t pos = size_t(id - kUserVarBase);
-    if (pos >= st.globalFlags.size()) st.globalFlags.resize(pos + 1000, false);
-    st.globalFlags[pos] = true;
+    if (pos >= st.globalFlags.size()) st.globalFlags.resize(pos + 1000, 0);
+    st.globalFlags[pos] = 1;
     st.globals.Init(id);
 }
 
 void Variable_ResetGlobals() {
     auto& st = ScriptState();
     st.globals.Clear();
-    st.globalFlags.assign(10000, false);
+    st.globalFlags.assign(10000, 0);
 }
 
 void Variable_NewGlobals() {
@@ -205,7 +210,7 @@ void Variable_SaveGlobals(CStream& s) {
     s.WriteInteger(700);
     st.globals.SaveToStream(s);
     s.WriteInteger(int32_t(st.globalFlags.size()));
-    for (bool f : st.globalFlags) s.WriteBoolean(f);
+    for (uint8_t f : st.globalFlags) s.WriteBoolean(f != 0);
 }
 
 void Variable_LoadGlobals(CStream& s) {
@@ -214,8 +219,8 @@ void Variable_LoadGlobals(CStream& s) {
     st.globals.LoadFromStream(s);
     int32_t n = s.ReadInteger();
     if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("Bad globals");
-    st.globalFlags.assign(size_t(n), false);
-    for (int32_t i = 0; i < n; ++i) st.globalFlags[i] = s.ReadBoolean();
+    st.globalFlags.assign(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
 }
 
 void Variable_SetTreatUninitAsZero(bool on) {

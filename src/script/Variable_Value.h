@@ -15,6 +15,8 @@ struct RStringRep {
     char chars[1]; // length bytes follow, then a terminating zero
 
     static RStringRep* Make(std::string_view s);
+    // A text of length bytes for the caller to fill (the terminating zero is in place); one reference.
+    static RStringRep* Alloc(size_t length);
 };
 
 // The text of every empty string: shared, never freed (its count starts far from zero).
