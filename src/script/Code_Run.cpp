@@ -248,10 +248,12 @@ int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
         code = n.d->run(*n.d, f);
         if (!NextPass(code)) return code;
         double k;
-        if (!v.str && Node_FastNum(step, f, k))
+        if (!v.str && Node_FastNum(step, f, k)) {
             v.val += n.k * k;
-        else
+            code = kDone;
+        } else {
             code = RunInto(*n.c, f, scratch);
+        }
     }
     return code;
 }

@@ -285,3 +285,60 @@ TEST_F(ExecTest, UnusedArgumentSlotsStartAtZero) {
     ASSERT_TRUE(Script_CompileScripts(m)) << m;
     EXPECT_EQ(Run("x = w(1, 2); y = r(1, 2); return x * 1000 + y"), "3200");
 }
+
+// Locals live in slots of their execution and loops over a local step it in place; both must keep the
+// general rules: unwritten locals, locals reached through a computed owner, texts put into a loop
+// variable, and the result slot the first and step statements of a for loop leave alone.
+TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"var a; a[3] = 2; return a * 10 + a[3]", "2"},
+        {"var a; return a[2]", "FAIL: Unknown variable a or array index out of bounds"},
+        {"var a; return a[0]", "FAIL: Unknown variable a"},
+        {"var a; a += 1", "FAIL: Unknown variable a"},
+        {"var t; t = 4; o = local; return o.t", "4"},
+        {"o = local; o.q = 9; return local.q", "9"},
+        {"o = local; o.z = 3; return o.z + 1", "4"},
+        {"o = local; return o.y", "FAIL: Unknown variable y"},
+        {"var i, n; n = 0; for (i = 10; i > 0; i -= 3) n += 1; return n * 100 + i", "398"},
+        {"var i, s, k; k = 2; s = 0; for (i = 0; i <= 10; i += k) s += i; return s", "30"},
+        {"var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 2) continue; if (i == 5) break; s += i } "
+         "return s * 100 + i",
+         "805"},
+        {"var i; for (i = 0; i < 3; i += 1) { if (i == 1) i = \"s\" }", "FAIL: Wrong type of arguments to +."},
+        {"var i; for (i = 0; i < \"3\"; i += 1) {}", "FAIL: Cannot compare arguments."},
+        {"var i; for (i = 0; i < 3; i += \"1\") {}", "FAIL: Wrong type of arguments to +."},
+        {"var i; for (i = 0; i < 0.5; i += 0.25) {}", "0"},
+        {"var i, s; s = \"\"; for (i = 0; i < 3; i += 1) s += \"ab\"; return s", "\"ababab\""},
+        {"argument0 = 2; argument0 *= 3; return argument0", "6"},
+        {"zz += 2", "FAIL: Unknown variable zz"},
+    };
+    for (const Case& c : cases) {
+        std::string got = Run(c.code);
+        if (failed) got = "FAIL: " + Message();
+        EXPECT_EQ(got, c.result) << c.code;
+    }
+    Variable_SetTreatUninitAsZero(true);
+    EXPECT_EQ(Run("zz += 2; return zz"), "2");
+    EXPECT_EQ(Run("var a; a += 1"), "0"); // an unwritten local is left alone
+    EXPECT_EQ(Run("e[1] = 1; e[3] += 2; return e[3] + e[2]"), "2");
+    EXPECT_EQ(Fails("f[1] = 1; f[3] += \"s\""), "Wrong type of arguments to +.");
+    Variable_SetTreatUninitAsZero(false);
+    EXPECT_EQ(Fails("return f[2]"), "Unknown variable f or array index out of bounds"); // not grown
+}
+
+// A script's argument frame is cleared of whatever the call wrote, texts included, however it ended.
+TEST_F(ExecTest, ArgumentFramesAreClearedAfterEachCall) {
+    ASSERT_EQ(Script_Add("w", "argument2 = \"left\"; argument[9] = \"too\"; return argument0"), 0);
+    ASSERT_EQ(Script_Add("r", "return string(argument2) + string(argument9) + string(argument_count)"), 1);
+    ASSERT_EQ(Script_Add("bad", "argument5 = \"x\"; return nothing_here"), 2);
+    ASSERT_EQ(Script_Add("outer", "argument7 = \"o\"; w(r(w(1))); return argument7"), 3);
+    std::string m;
+    ASSERT_TRUE(Script_CompileScripts(m)) << m;
+    EXPECT_EQ(Run("w(\"a\", \"b\"); return r()"), "\"000\"");
+    EXPECT_EQ(Run("return outer()"), "\"o\"");
+    EXPECT_EQ(Fails("w(bad(2), 3); return r(1)"), "Unknown variable nothing_here");
+    EXPECT_EQ(Run("return r(1)"), "\"001\"");
+}
