@@ -150,11 +150,7 @@ inline RValue& ElementForWrite(RVariable& var, int32_t row, int32_t col) {
     if ((row | col) == 0) return var.simplevalue;
     if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
     auto& r = var.value[size_t(row)];
-    // Filling an array in order adds one element at a time.
-    if (r.size() == size_t(col))
-        r.emplace_back();
-    else if (r.size() < size_t(col) + 1)
-        r.resize(size_t(col) + 1);
+    if (r.size() <= size_t(col)) Variable_GrowRow(r, size_t(col) + 1);
     return r[size_t(col)];
 }
 

@@ -57,12 +57,22 @@ const RValue* Variable_Element(const RVariable& var, int32_t index) {
     return &var.value[row][col];
 }
 
+void Variable_GrowRow(std::vector<RValue>& row, size_t size) {
+    // A long row goes straight to the longest a row can be: filling big arrays element by element
+    // would otherwise copy them again and again as they double.
+    if (size > row.capacity() && size > 4096) row.reserve(size_t(kArrayDim));
+    if (size == row.size() + 1)
+        row.emplace_back();
+    else
+        row.resize(size);
+}
+
 RValue& Variable_ElementForWrite(RVariable& var, int32_t index) {
     if (index <= 0) return var.simplevalue; // negative indices never reach storage
     size_t row = size_t(index / kArrayDim), col = size_t(index % kArrayDim);
     if (var.value.size() < row + 1) var.value.resize(row + 1);
     auto& r = var.value[row];
-    if (r.size() < col + 1) r.resize(col + 1);
+    if (r.size() < col + 1) Variable_GrowRow(r, col + 1);
     if (row == 0 && col == 0) return var.simplevalue;
     return r[col];
 }

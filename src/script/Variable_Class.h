@@ -57,6 +57,8 @@ class CVariableList {
 
 // The element at a combined index of a variable, or null when its row or column does not exist.
 const RValue* Variable_Element(const RVariable& var, int32_t index);
+// Makes a row size elements long (new ones real 0).
+void Variable_GrowRow(std::vector<RValue>& row, size_t size);
 // The element at a combined index, growing the rows as a write needs.
 RValue& Variable_ElementForWrite(RVariable& var, int32_t index);
 
