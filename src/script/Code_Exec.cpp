@@ -16,15 +16,6 @@ namespace {
 constexpr double kEps = 1e-13;
 
 // A pure index at hand as an integer in range; false leaves it to the general path and its errors.
-inline bool NumIndex(const XNode& x, XFrame& f, int32_t& out) {
-    double d;
-    if (!Node_FastNum(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
-    // Adding and taking away 2^52 rounds to the nearest integer, halves to even; in this range the
-    // result is the index itself (above -0.5 a negative real rounds to 0).
-    out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
-    return true;
-}
-
 // Row and column of an element reference (b: first index, c: second), through the general path.
 inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     if (!n.c) {
@@ -34,31 +25,9 @@ inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     return Node_Index(*n.b, f, row) && Node_Index(*n.c, f, col);
 }
 
-inline bool NumRowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
-    if (!n.c) {
-        row = 0;
-        return NumIndex(*n.b, f, col);
-    }
-    return NumIndex(*n.b, f, row) && NumIndex(*n.c, f, col);
-}
 
 template <int32_t K> inline bool Operand(const XNode& x, XFrame& f, double& d) {
-    if constexpr (K == kShapeConst) {
-        d = x.k;
-        return true;
-    } else if constexpr (K == kShapeLocal) {
-        const RValue& v = f.locals[x.slot].simplevalue;
-        d = v.val;
-        return !v.str;
-    } else if constexpr (K == kShapeArg) {
-        const RValue& v = f.args[x.slot];
-        d = v.val;
-        return !v.str;
-    } else {
-        const XNum r = x.num(x, f);
-        d = r.v;
-        return r.ok;
-    }
+    return Node_Operand<K>(x, f, d);
 }
 
 template <int32_t Op> inline bool Apply(double a, double b, double& d) {
@@ -247,7 +216,7 @@ const RValue* Node_LocalElement(const RVariable& var, int32_t index) {
 }
 
 bool Node_Index(const XNode& x, XFrame& f, int32_t& out) {
-    if (NumIndex(x, f, out)) return true;
+    if (Node_NumIndex(x, f, out)) return true;
     RValue v;
     if (!x.val(x, f, v)) return false;
     if (v.IsString()) return Node_Fail(x, f, "Wrong type of array index");
@@ -363,7 +332,7 @@ bool Node_ValListVar(const XNode& n, XFrame& f, RValue& out) {
 
 inline bool Node_NumListElemImpl(const XNode& n, XFrame& f, double& d) {
     int32_t row, col;
-    if (!NumRowCol(n, f, row, col)) return false;
+    if (!Node_NumRowCol(n, f, row, col)) return false;
     CVariableList* list = Node_List(n, f);
     if (!list) return false;
     const RVariable* v = Node_FindCached(*list, n);
@@ -391,7 +360,7 @@ bool Node_ValListElem(const XNode& n, XFrame& f, RValue& out) {
 
 inline bool Node_NumLocalElemImpl(const XNode& n, XFrame& f, double& d) {
     int32_t row, col;
-    if (!NumRowCol(n, f, row, col)) return false;
+    if (!Node_NumRowCol(n, f, row, col)) return false;
     const RVariable& v = f.locals[n.slot];
     const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : Node_ElementAt(v, row, col);
     if (!e || e->str) return false;

@@ -66,8 +66,6 @@ class CLower {
     XNode* For(const RToken& t);
 };
 
-enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem };
-
 int32_t CLower::Reference(const RToken& t, XNode& n) {
     n.id = t.ind;
     n.position = t.position;
@@ -112,7 +110,8 @@ XNode* CLower::Expr(const RToken& t) {
         return &n;
     case kNodeSimpleVariable:
     case kNodeVariable: {
-        switch (Reference(t, n)) {
+        n.ref = Reference(t, n);
+        switch (n.ref) {
         case kRefArg:
             n.num = &Node_NumArg;
             n.val = &Node_ValArg;
@@ -182,7 +181,8 @@ XNode* CLower::Assign(const RToken& t) {
     XNode& n = New(t);
     n.op = t.ind;
     n.position2 = t.position;
-    switch (Reference(t.items[0], n)) {
+    n.ref = Reference(t.items[0], n);
+    switch (n.ref) {
     case kRefArg:
         n.run = &Node_RunAssignArg;
         break;
@@ -201,6 +201,10 @@ XNode* CLower::Assign(const RToken& t) {
         break;
     }
     n.d = Expr(t.items[1]);
+    XRunFn fast = n.ref == kRefLocal                                 ? Node_FastAssignLocal(n)
+                  : n.ref == kRefLocalElem || n.ref == kRefListElem ? Node_FastAssignElem(n)
+                                                                    : nullptr;
+    if (fast) n.run = fast;
     return &n;
 }
 
@@ -216,12 +220,14 @@ XNode* CLower::For(const RToken& t) {
     const XNode& cond = *n.b;
     const XNode& step = *n.c;
     const bool compare = cond.kind == kNodeBinary && cond.op >= kOpLess && cond.op <= kOpGreater;
-    if (init.run == &Node_RunAssignLocal && init.op == kTokAssign && compare && cond.a->shape == kShapeLocal &&
-        cond.a->slot == init.slot && cond.b->num && step.run == &Node_RunAssignLocal &&
-        step.slot == init.slot && (step.op == kTokAddAssign || step.op == kTokSubAssign) && step.d->num) {
+    const bool overLocal = init.kind == kNodeAssign && init.ref == kRefLocal && init.op == kTokAssign;
+    if (overLocal && compare && cond.a->shape == kShapeLocal && cond.a->slot == init.slot && cond.b->num &&
+        step.kind == kNodeAssign && step.ref == kRefLocal && step.slot == init.slot &&
+        (step.op == kTokAddAssign || step.op == kTokSubAssign) && step.d->num) {
         n.slot = init.slot;
         n.k = step.op == kTokAddAssign ? 1 : -1;
         n.run = &Node_RunForLocal;
+        if (XRunFn fast = Node_FastForLocal(n)) n.run = fast;
     }
     return &n;
 }
@@ -253,6 +259,7 @@ XNode* CLower::Stmt(const RToken& t) {
         n.b = Stmt(t.items[1]);
         if (t.itemnumb() > 2) n.c = Stmt(t.items[2]);
         n.run = &Node_RunIf;
+        if (XRunFn fast = Node_FastIf(n)) n.run = fast;
         break;
     case kNodeWhile:
         n.a = Expr(t.items[0]);

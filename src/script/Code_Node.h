@@ -46,6 +46,7 @@ struct XNode {
     int32_t position2 = 0; // of an assignment itself (its operator errors)
     int32_t kind = 0;      // the compiler's node kind
     int32_t shape = 0;     // kShape... of an operand
+    int32_t ref = 0;       // what a variable reference or assignment target resolved to (kRef...)
     mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
     double k = 0;              // a real constant, or a loop step
     RValue value;              // a constant
@@ -72,6 +73,9 @@ struct XFrame {
 
 // Builds the runnable form of a compiled unit.
 std::shared_ptr<const XProgram> Code_Lower(const CCode& code);
+
+// What a variable reference resolves to.
+enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem };
 
 // Operand shapes the arithmetic routines are specialised for.
 enum : int32_t { kShapeAny = 0, kShapeConst = 1, kShapeLocal = 2, kShapeArg = 3 };
@@ -131,6 +135,10 @@ bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance
                      bool checkCount, RValue* args, int32_t argc);
 
 // Shared pieces of the node routines.
+// A condition's truth; false after an error (a text gives message).
+bool Node_Truth(const XNode& c, XFrame& f, const char* message, bool& truth);
+// Runs a statement whose value goes to a scratch slot (the first and step statements of for).
+int32_t Node_RunInto(const XNode& n, XFrame& f, RValue& scratch);
 bool Node_Fail(const XNode& n, XFrame& f, const std::string& message);
 // The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
 CVariableList* Node_List(const XNode& n, XFrame& f);
@@ -178,6 +186,54 @@ inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
     }
     }
 }
+
+// The element at (row, col), made (with the rows up to it) when missing.
+RValue& Node_ElementForWrite(RVariable& var, int32_t row, int32_t col);
+
+// A pure index at hand as an integer in range; false leaves it to the general path and its errors.
+inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
+    double d;
+    if (!Node_FastNum(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
+    // Adding and taking away 2^52 rounds to the nearest integer, halves to even; in this range the
+    // result is the index itself (above -0.5 a negative real rounds to 0).
+    out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
+    return true;
+}
+
+// Row and column of an element reference (b: first index, c: second) when its indices are at hand.
+inline bool Node_NumRowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
+    if (!n.c) {
+        row = 0;
+        return Node_NumIndex(*n.b, f, col);
+    }
+    return Node_NumIndex(*n.b, f, row) && Node_NumIndex(*n.c, f, col);
+}
+
+// An operand of a shape known ahead: read in place, or through its routine.
+template <int32_t K> inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
+    if constexpr (K == kShapeConst) {
+        d = x.k;
+        return true;
+    } else if constexpr (K == kShapeLocal) {
+        const RValue& v = f.locals[x.slot].simplevalue;
+        d = v.val;
+        return !v.str;
+    } else if constexpr (K == kShapeArg) {
+        const RValue& v = f.args[x.slot];
+        d = v.val;
+        return !v.str;
+    } else {
+        const XNum r = x.num(x, f);
+        d = r.v;
+        return r.ok;
+    }
+}
+
+// Statement routines fitted to their shapes (Code_Fast.cpp); null when the general one must do.
+XRunFn Node_FastAssignLocal(const XNode& n);
+XRunFn Node_FastAssignElem(const XNode& n);
+XRunFn Node_FastIf(const XNode& n);
+XRunFn Node_FastForLocal(const XNode& n);
 
 // Counts a loop pass or call against the budget of fuzzing runs.
 #ifdef ZV_FUZZ

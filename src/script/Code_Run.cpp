@@ -10,9 +10,7 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-bool Truth(const XNode& c, XFrame& f, const char* message, bool& truth) {
+bool Node_Truth(const XNode& c, XFrame& f, const char* message, bool& truth) {
     double d;
     if (Node_FastNum(c, f, d)) {
         truth = d >= 0.5;
@@ -25,14 +23,15 @@ bool Truth(const XNode& c, XFrame& f, const char* message, bool& truth) {
     return true;
 }
 
-// Runs a statement whose value goes to a scratch slot (the first and step statements of for).
-int32_t RunInto(const XNode& n, XFrame& f, RValue& scratch) {
+int32_t Node_RunInto(const XNode& n, XFrame& f, RValue& scratch) {
     RValue* result = f.result;
     f.result = &scratch;
     int32_t code = n.run(n, f);
     f.result = result;
     return code;
 }
+
+namespace {
 
 // A loop body's completion: true to go on with the next pass.
 inline bool NextPass(int32_t& code) {
@@ -146,13 +145,17 @@ int32_t AssignValue(const XNode& n, XFrame& f, RValue& cur, bool isNum, double x
     return kDone;
 }
 
-inline RValue& ElementForWrite(RVariable& var, int32_t row, int32_t col) {
+} // namespace
+
+RValue& Node_ElementForWrite(RVariable& var, int32_t row, int32_t col) {
     if ((row | col) == 0) return var.simplevalue;
     if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
     auto& r = var.value[size_t(row)];
     if (r.size() <= size_t(col)) Variable_GrowRow(r, size_t(col) + 1);
     return r[size_t(col)];
 }
+
+namespace {
 
 int32_t WithOne(CInstance* inst, const XNode& body, XFrame& f) {
     CInstance* oldSelf = f.self;
@@ -179,7 +182,7 @@ int32_t Node_RunBlock(const XNode& n, XFrame& f) {
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
     bool truth;
-    if (!Truth(*n.a, f, "Expression expected", truth)) return kFailed;
+    if (!Node_Truth(*n.a, f, "Expression expected", truth)) return kFailed;
     if (truth) return n.b->run(*n.b, f);
     return n.c ? n.c->run(*n.c, f) : kDone;
 }
@@ -187,7 +190,7 @@ int32_t Node_RunIf(const XNode& n, XFrame& f) {
 int32_t Node_RunWhile(const XNode& n, XFrame& f) {
     for (;;) {
         bool truth;
-        if (!Truth(*n.a, f, "Boolean expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.a, f, "Boolean expression expected", truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
         int32_t code = n.b->run(*n.b, f);
@@ -201,22 +204,22 @@ int32_t Node_RunDo(const XNode& n, XFrame& f) {
         int32_t code = n.a->run(*n.a, f);
         if (!NextPass(code)) return code;
         bool truth;
-        if (!Truth(*n.b, f, "Boolean expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.b, f, "Boolean expression expected", truth)) return kFailed;
         if (truth) return kDone;
     }
 }
 
 int32_t Node_RunFor(const XNode& n, XFrame& f) {
     RValue scratch;
-    int32_t code = RunInto(*n.a, f, scratch);
+    int32_t code = Node_RunInto(*n.a, f, scratch);
     while (code == kDone) {
         bool truth;
-        if (!Truth(*n.b, f, "Expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.b, f, "Expression expected", truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
         code = n.d->run(*n.d, f);
         if (!NextPass(code)) return code;
-        code = RunInto(*n.c, f, scratch);
+        code = Node_RunInto(*n.c, f, scratch);
     }
     return code;
 }
@@ -226,7 +229,7 @@ int32_t Node_RunFor(const XNode& n, XFrame& f) {
 // as written.
 int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
     RValue scratch;
-    int32_t code = RunInto(*n.a, f, scratch);
+    int32_t code = Node_RunInto(*n.a, f, scratch);
     const XNode& cond = *n.b;
     const XNode& limit = *cond.b;
     const XNode& step = *n.c->d;
@@ -236,7 +239,7 @@ int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
         double lim;
         if (!v.str && Node_FastNum(limit, f, lim)) {
             truth = CompareReal(cond.op, v.val, lim);
-        } else if (!Truth(cond, f, "Expression expected", truth)) {
+        } else if (!Node_Truth(cond, f, "Expression expected", truth)) {
             return kFailed;
         }
         if (!truth) return kDone;
@@ -248,7 +251,7 @@ int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
             v.val += n.k * k;
             code = kDone;
         } else {
-            code = RunInto(*n.c, f, scratch);
+            code = Node_RunInto(*n.c, f, scratch);
         }
     }
     return code;
@@ -456,12 +459,12 @@ int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
     }
     RValue* e = const_cast<RValue*>(Node_ElementAt(*var, row, col));
     if (e) return AssignValue(n, f, *e, isNum, x, v);
-    if (n.op == kTokAssign) return AssignValue(n, f, ElementForWrite(*var, row, col), isNum, x, v);
+    if (n.op == kTokAssign) return AssignValue(n, f, Node_ElementForWrite(*var, row, col), isNum, x, v);
     if (!f.st.treatUninitAsZero) return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
     // A missing element reads as 0; it is only made when the operator succeeds.
     if (isNum) v.SetReal(x);
     if (!Combine(n, f, RValue(), v)) return kFailed;
-    ElementForWrite(*var, row, col) = *f.result;
+    Node_ElementForWrite(*var, row, col) = *f.result;
     return kDone;
 }
 

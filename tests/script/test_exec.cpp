@@ -314,6 +314,14 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var i, s; s = \"\"; for (i = 0; i < 3; i += 1) s += \"ab\"; return s", "\"ababab\""},
         {"argument0 = 2; argument0 *= 3; return argument0", "6"},
         {"zz += 2", "FAIL: Unknown variable zz"},
+        {"d[1] = \"x\"; d[1] += 1", "FAIL: Wrong type of arguments to +."},
+        {"h[2] = 1; h[1] -= 1; return h[1] * 10 + h[2]", "-9"},
+        {"d[2] = 1; i = \"a\"; d[i] = 3", "FAIL: Wrong type of array index"},
+        {"var a; a[2] += 1", "FAIL: Unknown variable a or array index out of bounds"},
+        {"var a; a[2] = 5; a[2] *= 3; a[0, 1] = 1; return a[2] + a[0, 1]", "16"},
+        {"a = \"s\"; if (a < 1) return 1", "FAIL: Cannot compare arguments."},
+        {"a = 1; if (a < 2) return 5 else return 6", "5"},
+        {"var i, n, c; n = 5; c = 0; for (i = 0; i < n; i += 1) { n -= 1; c += 1 } return c", "3"},
     };
     for (const Case& c : cases) {
         std::string got = Run(c.code);

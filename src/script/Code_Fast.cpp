@@ -1,0 +1,214 @@
+// Statement routines fitted to the shapes of what they work on: assignments to a local of a pure value,
+// an if on a comparison, a for loop over a local. Operands whose shape is known are read in place and
+// the operator is fixed ahead, so plain arithmetic on reals takes no further calls; whatever is not plain
+// reals goes to the general routine, which evaluates the pure parts again and reports what is wrong.
+#include "script/Code_Node.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kEps = 1e-13;
+
+template <int32_t Op> inline bool Compare(double a, double b) {
+    if constexpr (Op == kOpLess) {
+        return a - b < -kEps;
+    } else if constexpr (Op == kOpLessEqual) {
+        return a - b <= kEps;
+    } else if constexpr (Op == kOpGreater) {
+        return a - b > kEps;
+    } else if constexpr (Op == kOpGreaterEqual) {
+        return a - b >= -kEps;
+    } else if constexpr (Op == kOpEqual) {
+        return std::fabs(a - b) < kEps;
+    } else {
+        return a - b < -kEps || a - b > kEps;
+    }
+}
+
+// The comparison operators in token order, kOpLess .. kOpGreater.
+constexpr int32_t kCompareCount = kOpGreater - kOpLess + 1;
+
+template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame& f) {
+    RValue& cur = f.locals[n.slot].simplevalue;
+    double x;
+    if (Node_Operand<K>(*n.d, f, x)) {
+        if constexpr (Assign == kTokAssign) {
+            cur.SetReal(x);
+            f.result->SetReal(x);
+            return kDone;
+        } else if (!cur.str) {
+            double d;
+            if constexpr (Assign == kTokAddAssign)
+                d = cur.val + x;
+            else if constexpr (Assign == kTokSubAssign)
+                d = cur.val - x;
+            else
+                d = cur.val * x;
+            cur.val = d;
+            f.result->SetReal(d);
+            return kDone;
+        }
+    }
+    return Node_RunAssignLocal(n, f);
+}
+
+// An element of a list variable or a local, its indices and value pure: the element is changed in place
+// when it exists and holds a real (or is simply replaced by a real).
+template <int32_t Assign, bool Local> int32_t AssignElem(const XNode& n, XFrame& f) {
+    int32_t row, col;
+    double x;
+    if (Node_NumRowCol(n, f, row, col) && Node_FastNum(*n.d, f, x)) {
+        RVariable* var = nullptr;
+        if constexpr (Local) {
+            var = &f.locals[n.slot];
+            if (Local_IsUnset(var->simplevalue)) {
+                if (Assign != kTokAssign) return Node_RunAssignElem(n, f);
+                var->simplevalue.SetReal(0);
+            }
+        } else if (CVariableList* list = Node_List(n, f)) {
+            var = Node_FindCached(*list, n);
+            if (!var && Assign == kTokAssign) var = &list->FindOrAdd(n.id);
+        }
+        RValue* e = var ? const_cast<RValue*>(Node_ElementAt(*var, row, col)) : nullptr;
+        if (!e && var && Assign == kTokAssign) e = &Node_ElementForWrite(*var, row, col);
+        if (e) {
+            if constexpr (Assign == kTokAssign) {
+                e->SetReal(x);
+                f.result->SetReal(x);
+                return kDone;
+            } else if (!e->str) {
+                double d;
+                if constexpr (Assign == kTokAddAssign)
+                    d = e->val + x;
+                else if constexpr (Assign == kTokSubAssign)
+                    d = e->val - x;
+                else
+                    d = e->val * x;
+                e->val = d;
+                f.result->SetReal(d);
+                return kDone;
+            }
+        }
+    }
+    return Node_RunAssignElem(n, f);
+}
+
+template <int32_t Op, int32_t L, int32_t R> int32_t IfCompare(const XNode& n, XFrame& f) {
+    const XNode& c = *n.a;
+    double a, b;
+    if (!Node_Operand<L>(*c.a, f, a) || !Node_Operand<R>(*c.b, f, b)) return Node_RunIf(n, f);
+    if (Compare<Op>(a, b)) return n.b->run(*n.b, f);
+    return n.c ? n.c->run(*n.c, f) : kDone;
+}
+
+template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, XFrame& f) {
+    RValue scratch;
+    int32_t code = Node_RunInto(*n.a, f, scratch);
+    const XNode& cond = *n.b;
+    const XNode& limit = *cond.b;
+    const XNode& step = *n.c->d;
+    RValue& v = f.locals[n.slot].simplevalue;
+    while (code == kDone) {
+        double lim;
+        bool truth;
+        if (!v.str && Node_Operand<LK>(limit, f, lim))
+            truth = Compare<Op>(v.val, lim);
+        else if (!Node_Truth(cond, f, "Expression expected", truth))
+            return kFailed;
+        if (!truth) return kDone;
+        if (!Node_Step(n, f)) return kFailed;
+        code = n.d->run(*n.d, f);
+        if (code == kBreak) return kDone;
+        if (code != kDone && code != kContinue) return code;
+        double k;
+        if (!v.str && Node_Operand<SK>(step, f, k)) {
+            v.val += n.k * k;
+            code = kDone;
+        } else {
+            code = Node_RunInto(*n.c, f, scratch);
+        }
+    }
+    return code;
+}
+
+// Tables of instantiations, indexed by operator and shapes.
+template <int32_t Assign> constexpr XRunFn kAssignLocal[4] = {&AssignLocal<Assign, kShapeAny>, &AssignLocal<Assign, kShapeConst>,
+                                                              &AssignLocal<Assign, kShapeLocal>, &AssignLocal<Assign, kShapeArg>};
+
+template <int32_t Op, int32_t L, size_t... R> constexpr auto IfRow(std::index_sequence<R...>) {
+    return std::array<XRunFn, 4>{&IfCompare<Op, L, int32_t(R)>...};
+}
+template <int32_t Op, size_t... L> constexpr auto IfTable(std::index_sequence<L...>) {
+    return std::array<std::array<XRunFn, 4>, 4>{IfRow<Op, int32_t(L)>(std::make_index_sequence<4>())...};
+}
+template <size_t... Op> constexpr auto IfTables(std::index_sequence<Op...>) {
+    return std::array<std::array<std::array<XRunFn, 4>, 4>, kCompareCount>{
+        IfTable<kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
+}
+constexpr auto kIf = IfTables(std::make_index_sequence<kCompareCount>());
+
+template <int32_t Op, int32_t L, size_t... S> constexpr auto ForRow(std::index_sequence<S...>) {
+    return std::array<XRunFn, 4>{&ForLocal<Op, L, int32_t(S)>...};
+}
+template <int32_t Op, size_t... L> constexpr auto ForTable(std::index_sequence<L...>) {
+    return std::array<std::array<XRunFn, 4>, 4>{ForRow<Op, int32_t(L)>(std::make_index_sequence<4>())...};
+}
+template <size_t... Op> constexpr auto ForTables(std::index_sequence<Op...>) {
+    return std::array<std::array<std::array<XRunFn, 4>, 4>, kCompareCount>{
+        ForTable<kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
+}
+constexpr auto kFor = ForTables(std::make_index_sequence<kCompareCount>());
+
+bool IsCompare(const XNode& c) {
+    return c.kind == kNodeBinary && c.op >= kOpLess && c.op <= kOpGreater;
+}
+
+} // namespace
+
+XRunFn Node_FastAssignLocal(const XNode& n) {
+    if (!n.d->num) return nullptr;
+    const int32_t shape = n.d->shape & 3;
+    switch (n.op) {
+    case kTokAssign:
+        return kAssignLocal<kTokAssign>[shape];
+    case kTokAddAssign:
+        return kAssignLocal<kTokAddAssign>[shape];
+    case kTokSubAssign:
+        return kAssignLocal<kTokSubAssign>[shape];
+    case kTokMulAssign:
+        return kAssignLocal<kTokMulAssign>[shape];
+    default:
+        return nullptr;
+    }
+}
+
+XRunFn Node_FastAssignElem(const XNode& n) {
+    if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num) return nullptr;
+    const bool local = n.ref == kRefLocalElem;
+    switch (n.op) {
+    case kTokAssign:
+        return local ? &AssignElem<kTokAssign, true> : &AssignElem<kTokAssign, false>;
+    case kTokAddAssign:
+        return local ? &AssignElem<kTokAddAssign, true> : &AssignElem<kTokAddAssign, false>;
+    case kTokSubAssign:
+        return local ? &AssignElem<kTokSubAssign, true> : &AssignElem<kTokSubAssign, false>;
+    case kTokMulAssign:
+        return local ? &AssignElem<kTokMulAssign, true> : &AssignElem<kTokMulAssign, false>;
+    default:
+        return nullptr;
+    }
+}
+
+XRunFn Node_FastIf(const XNode& n) {
+    const XNode& c = *n.a;
+    if (!IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
+    return kIf[size_t(c.op - kOpLess)][size_t(c.a->shape & 3)][size_t(c.b->shape & 3)];
+}
+
+XRunFn Node_FastForLocal(const XNode& n) {
+    const XNode& cond = *n.b;
+    return kFor[size_t(cond.op - kOpLess)][size_t(cond.b->shape & 3)][size_t(n.c->d->shape & 3)];
+}
