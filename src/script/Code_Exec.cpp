@@ -68,9 +68,39 @@ template <int32_t Op> inline bool Apply(double a, double b, double& d) {
     return true;
 }
 
+// div and mod of a whole number by a constant whole divisor, by a multiplication and one correction
+// instead of a division. For whole numbers below 2^51 in size the quotient the general rule truncates
+// is exact, so the results are the same to the bit (the sign of a zero quotient included).
+inline bool DivModConst(int32_t op, double a, const XNode& divisor, double& d) {
+    if (divisor.inv == 0 || !(std::fabs(a) < 2251799813685248.0)) return false;
+    const int64_t ia = int64_t(a);
+    if (double(ia) != a) return false;
+    const int64_t b = int64_t(divisor.k);
+    int64_t q = int64_t(a * divisor.inv);
+    int64_t r = ia - q * b;
+    if (ia >= 0) {
+        if (r < 0) --q, r += b;
+        else if (r >= b) ++q, r -= b;
+    } else {
+        if (r > 0) ++q, r -= b;
+        else if (r <= -b) --q, r += b;
+    }
+    if (op == kOpMod)
+        d = double(r);
+    else
+        d = q == 0 ? std::copysign(0.0, a) : double(q);
+    return true;
+}
+
 template <int32_t Op, int32_t L, int32_t R> XNum NumBinary(const XNode& n, XFrame& f) {
     double a, b;
     XNum r;
+    if constexpr ((Op == kOpMod || Op == kOpIntDiv) && R == kShapeConst) {
+        if (Operand<L>(*n.a, f, a) && DivModConst(Op, a, *n.b, r.v)) {
+            r.ok = true;
+            return r;
+        }
+    }
     r.ok = Operand<L>(*n.a, f, a) && Operand<R>(*n.b, f, b) && Apply<Op>(a, b, r.v);
     return r;
 }
@@ -442,6 +472,10 @@ bool Node_ValBinary(const XNode& n, XFrame& f, RValue& out) {
     if (!n.a->val(*n.a, f, l)) return false;
     double d;
     // A pure right operand after the left one: its real read in place where it is one.
+    if (!l.str && (n.op == kOpMod || n.op == kOpIntDiv) && DivModConst(n.op, l.val, *n.b, d)) {
+        out.SetReal(d);
+        return true;
+    }
     if (!l.str && Node_FastNum(*n.b, f, r.val) && RealOp(n.op, l.val, r.val, d)) {
         out.SetReal(d);
         return true;
@@ -490,20 +524,10 @@ class CArgSlots {
 
 } // namespace
 
-// Evaluates the arguments of call n into slots; false after an error.
-inline bool Arguments(const XNode& n, XFrame& f, RValue* args) {
-    for (int32_t i = 0; i < n.count; ++i) {
-        const XNode& x = *n.kids[i];
-        if (Node_FastNum(x, f, args[i].val)) continue;
-        if (!x.val(x, f, args[i])) return false;
-    }
-    return Node_Step(n, f);
-}
-
 bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
     CArgSlots slots(kMaxArgs);
     RValue* args = slots.Get();
-    if (!Arguments(n, f, args)) return false;
+    if (!Node_Arguments(n, f, args)) return false;
     CScriptState& st = f.st;
     out.SetReal(0);
     st.functions[size_t(n.id)].f_routine(f.self, f.other, n.count, out, args);
@@ -514,74 +538,24 @@ bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
 bool Node_ValCallFixed(const XNode& n, XFrame& f, RValue& out) {
     CArgSlots slots(n.count);
     RValue* args = slots.Get();
-    if (!Arguments(n, f, args)) return false;
+    if (!Node_Arguments(n, f, args)) return false;
     CScriptState& st = f.st;
     out.SetReal(0);
     st.functions[size_t(n.id)].f_routine(f.self, f.other, n.count, out, args);
     return !(st.errorFlag && st.errorFatal);
 }
 
-namespace {
-
-// A frame of the argument stack for one script call: its slots are real 0 when taken, and whatever was
-// written in them is cleared when it is given back. Writes to a frame's slots beyond the arguments
-// passed are counted in argHigh while the frame is the running call's.
-class CStackFrame {
-  public:
-    explicit CStackFrame(CScriptState& st) : m_st(st) {
-        if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
-        m_slots = st.argStack.get() + size_t(st.argTop++) * kMaxArgs;
-    }
-    ~CStackFrame() {
-        int32_t used = kMaxArgs;
-        if (m_began) {
-            used = std::max(m_used, m_st.argHigh);
-            m_st.argHigh = m_high;
-        }
-        for (int32_t i = 0; i < used; ++i) m_slots[i].SetReal(0);
-        --m_st.argTop;
-    }
-    CStackFrame(const CStackFrame&) = delete;
-    CStackFrame& operator=(const CStackFrame&) = delete;
-    RValue* Get() { return m_slots; }
-    // The arguments are in: the frame becomes the running call's.
-    void Begin(int32_t count) {
-        m_used = count;
-        m_began = true;
-        m_high = m_st.argHigh;
-        m_st.argHigh = 0;
-    }
-
-  private:
-    CScriptState& m_st;
-    RValue* m_slots;
-    int32_t m_used = kMaxArgs;
-    int32_t m_high = 0;
-    bool m_began = false;
-};
-
-} // namespace
-
-bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
-    CScriptState& st = f.st;
-    if (st.argTop >= kArgFrames) {
-        // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
-        CArgSlots slots(kMaxArgs);
-        RValue* args = slots.Get();
-        if (!Arguments(n, f, args)) return false;
-        return Node_CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
-    }
-    CStackFrame frame(st);
-    RValue* args = frame.Get();
-    if (!Arguments(n, f, args)) return false;
-    frame.Begin(n.count);
-    return Node_CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
+bool Node_ValCallScriptDeep(const XNode& n, XFrame& f, RValue& out) {
+    CArgSlots slots(kMaxArgs);
+    RValue* args = slots.Get();
+    if (!Node_Arguments(n, f, args)) return false;
+    return Node_CallScript(f.st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
 }
 
 bool Node_ValCallExtension(const XNode& n, XFrame& f, RValue& out) {
     CArgSlots slots(kMaxArgs);
     RValue* args = slots.Get();
-    if (!Arguments(n, f, args)) return false;
+    if (!Node_Arguments(n, f, args)) return false;
     CScriptState& st = f.st;
     if (!st.extensions.call) return false;
     return st.extensions.call(n.id - kExtensionIdBase, f.self, f.other, out, args, n.count);

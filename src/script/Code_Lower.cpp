@@ -102,6 +102,7 @@ XNode* CLower::Expr(const RToken& t) {
         n.val = &Node_ValConst;
         if (t.value.IsReal()) {
             n.k = t.value.val;
+            if (n.k >= 1 && n.k <= 2147483648.0 && n.k == double(int64_t(n.k))) n.inv = 1 / n.k;
             n.num = &Node_NumConst;
             n.shape = kShapeConst;
         } else {

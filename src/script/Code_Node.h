@@ -49,6 +49,7 @@ struct XNode {
     int32_t ref = 0;       // what a variable reference or assignment target resolved to (kRef...)
     mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
     double k = 0;              // a real constant, or a loop step
+    double inv = 0;            // 1 / k for a constant whole divisor from 1 to 2^31, else 0
     RValue value;              // a constant
 };
 
@@ -104,6 +105,8 @@ bool Node_ValCall(const XNode&, XFrame&, RValue&);      // a built-in function o
 bool Node_ValCallFixed(const XNode&, XFrame&, RValue&); // a built-in function of a fixed count
 bool Node_ValCallScript(const XNode&, XFrame&, RValue&);
 bool Node_ValCallExtension(const XNode&, XFrame&, RValue&);
+// A script call with slots of its own, for when the stack of argument frames is used up.
+bool Node_ValCallScriptDeep(const XNode&, XFrame&, RValue&);
 bool Node_ValBad(const XNode&, XFrame&, RValue&);
 
 // Routines of the statement nodes (Code_Run.cpp).
@@ -161,6 +164,15 @@ inline const RValue* Node_ElementAt(const RVariable& v, int32_t row, int32_t col
     return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
 }
 
+// Counts a loop pass or call against the budget of fuzzing runs.
+#ifdef ZV_FUZZ
+bool Node_Step(const XNode& n, XFrame& f);
+#else
+inline bool Node_Step(const XNode&, XFrame&) {
+    return true;
+}
+#endif
+
 // A pure expression's value as a real, reading constants, locals and argument slots in place; false when
 // the expression is not pure or its value is not plainly a real.
 inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
@@ -209,6 +221,16 @@ inline bool Node_NumRowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col
     return Node_NumIndex(*n.b, f, row) && Node_NumIndex(*n.c, f, col);
 }
 
+// Evaluates the arguments of call n into slots; false after an error.
+inline bool Node_Arguments(const XNode& n, XFrame& f, RValue* args) {
+    for (int32_t i = 0; i < n.count; ++i) {
+        const XNode& x = *n.kids[i];
+        if (Node_FastNum(x, f, args[i].val)) continue;
+        if (!x.val(x, f, args[i])) return false;
+    }
+    return Node_Step(n, f);
+}
+
 // An operand of a shape known ahead: read in place, or through its routine.
 template <int32_t K> inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
     if constexpr (K == kShapeConst) {
@@ -235,11 +257,3 @@ XRunFn Node_FastAssignElem(const XNode& n);
 XRunFn Node_FastIf(const XNode& n);
 XRunFn Node_FastForLocal(const XNode& n);
 
-// Counts a loop pass or call against the budget of fuzzing runs.
-#ifdef ZV_FUZZ
-bool Node_Step(const XNode& n, XFrame& f);
-#else
-inline bool Node_Step(const XNode&, XFrame&) {
-    return true;
-}
-#endif

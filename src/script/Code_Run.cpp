@@ -606,8 +606,12 @@ bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* 
     return Node_CallScript(st, index, self, other, result, checkCount, args, argc);
 }
 
-bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
-                     bool checkCount, RValue* args, int32_t argc) {
+namespace {
+
+// The body of every script call, inlined into the call from code where its cost counts.
+__attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t index, CInstance* self,
+                                                      CInstance* other, RValue& result, bool checkCount,
+                                                      RValue* args, int32_t argc) {
     CScript* script = st.scripts.Get(index);
     if (!script || !script->s_code) return false;
     char here;
@@ -649,3 +653,63 @@ bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance
     }
     return ok;
 }
+
+} // namespace
+
+bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                     bool checkCount, RValue* args, int32_t argc) {
+    return CallScript(st, index, self, other, result, checkCount, args, argc);
+}
+
+namespace {
+
+// A frame of the argument stack for one script call: its slots are real 0 when taken, and whatever was
+// written in them is cleared when it is given back. Writes to a frame's slots beyond the arguments
+// passed are counted in argHigh while the frame is the running call's.
+class CStackFrame {
+  public:
+    explicit CStackFrame(CScriptState& st) : m_st(st) {
+        if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
+        m_slots = st.argStack.get() + size_t(st.argTop++) * kMaxArgs;
+    }
+    ~CStackFrame() {
+        int32_t used = kMaxArgs;
+        if (m_began) {
+            used = std::max(m_used, m_st.argHigh);
+            m_st.argHigh = m_high;
+        }
+        for (int32_t i = 0; i < used; ++i) m_slots[i].SetReal(0);
+        --m_st.argTop;
+    }
+    CStackFrame(const CStackFrame&) = delete;
+    CStackFrame& operator=(const CStackFrame&) = delete;
+    RValue* Get() { return m_slots; }
+    // The arguments are in: the frame becomes the running call's.
+    void Begin(int32_t count) {
+        m_used = count;
+        m_began = true;
+        m_high = m_st.argHigh;
+        m_st.argHigh = 0;
+    }
+
+  private:
+    CScriptState& m_st;
+    RValue* m_slots;
+    int32_t m_used = kMaxArgs;
+    int32_t m_high = 0;
+    bool m_began = false;
+};
+
+} // namespace
+
+bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
+    CScriptState& st = f.st;
+    // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
+    if (st.argTop >= kArgFrames) return Node_ValCallScriptDeep(n, f, out);
+    CStackFrame frame(st);
+    RValue* args = frame.Get();
+    if (!Node_Arguments(n, f, args)) return false;
+    frame.Begin(n.count);
+    return CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
+}
+

@@ -350,3 +350,41 @@ TEST_F(ExecTest, ArgumentFramesAreClearedAfterEachCall) {
     EXPECT_EQ(Fails("w(bad(2), 3); return r(1)"), "Unknown variable nothing_here");
     EXPECT_EQ(Run("return r(1)"), "\"001\"");
 }
+
+// div and mod by a constant take a shorter way for whole numbers; it must give what dividing gives,
+// to the bit, across signs, sizes around where the shorter way stops, and numbers with fractions.
+TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
+    ASSERT_EQ(Script_Add("f", "return argument0"), 0);
+    std::string m;
+    ASSERT_TRUE(Script_CompileScripts(m)) << m;
+    const char* numbers[] = {"0",
+                             "-0",
+                             "1",
+                             "-1",
+                             "6",
+                             "7",
+                             "-7",
+                             "-8",
+                             "31999",
+                             "64000",
+                             "-123456789",
+                             "2251799813685247",
+                             "-2251799813685247",
+                             "2251799813685248",
+                             "4503599627370497",
+                             "9007199254740993",
+                             "3.5",
+                             "-3.5",
+                             "100000000000000000000000000000"};
+    const char* divisors[] = {"1", "2", "7", "32000", "1000003", "2147483648"};
+    for (const char* a : numbers)
+        for (const char* b : divisors)
+            for (const char* op : {"mod", "div"}) {
+                std::string fixed = std::string("var a; a = ") + a + "; return a " + op + " " + b;
+                std::string general = std::string("var a, b; a = ") + a + "; b = " + b + "; return a " + op + " b";
+                EXPECT_EQ(Run(fixed), Run(general)) << fixed;
+                EXPECT_EQ(Run("x = " + std::string(a) + "; return f(x) " + op + " " + b),
+                          Run("x = " + std::string(a) + "; y = " + b + "; return f(x) " + op + " y"))
+                    << a << " " << op << " " << b;
+            }
+}
