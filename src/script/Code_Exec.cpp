@@ -219,28 +219,6 @@ bool Node_Step(const XNode& n, XFrame& f) {
 }
 #endif
 
-CVariableList* Node_List(const XNode& n, XFrame& f) {
-    if (n.owner == kOwnerGlobal) return &f.st.globals;
-    if (n.owner == kOwnerUnqualified) {
-        size_t pos = size_t(n.id - kUserVarBase);
-        if (pos < f.st.globalFlags.size() && f.st.globalFlags[pos]) return &f.st.globals;
-    }
-    return f.self ? &f.self->i_vars : nullptr;
-}
-
-RVariable* Node_FindCached(CVariableList& list, const XNode& n) {
-    auto& vars = list.v_vars;
-    const int32_t id = n.id;
-    size_t slot = size_t(n.cache);
-    if (slot < vars.size() && vars[slot].ind == id) return &vars[slot];
-    for (size_t i = vars.size(); i-- > 0;)
-        if (vars[i].ind == id) {
-            n.cache = int32_t(i);
-            return &vars[i];
-        }
-    return nullptr;
-}
-
 const RValue* Node_LocalElement(const RVariable& var, int32_t index) {
     return Local_IsUnset(var.simplevalue) ? nullptr : Variable_Element(var, index);
 }

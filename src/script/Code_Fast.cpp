@@ -162,6 +162,42 @@ template <size_t... Op> constexpr auto ForTables(std::index_sequence<Op...>) {
 }
 constexpr auto kFor = ForTables(std::make_index_sequence<kCompareCount>());
 
+// An index of a known shape, rounded as every index is; false leaves it to the general path.
+template <int32_t K> inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
+    double d;
+    if (!Node_Operand<K>(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
+    out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
+    return true;
+}
+
+// An element of a list variable read as a real, for one or two indices of known shapes (K2 < 0: one).
+template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
+    XNum r{0, false};
+    int32_t row = 0, col;
+    if constexpr (K2 < 0) {
+        if (!IndexOf<K1>(*n.b, f, col)) return r;
+    } else if (!IndexOf<K1>(*n.b, f, row) || !IndexOf<K2>(*n.c, f, col)) {
+        return r;
+    }
+    CVariableList* list = Node_List(n, f);
+    const RVariable* v = list ? Node_FindCached(*list, n) : nullptr;
+    const RValue* e = v ? Node_ElementAt(*v, row, col) : nullptr;
+    if (!e || e->str) return r;
+    r.v = e->val;
+    r.ok = true;
+    return r;
+}
+
+template <int32_t K1, size_t... K2> constexpr auto ElemRow(std::index_sequence<K2...>) {
+    return std::array<XNumFn, 4>{&ListElem<K1, int32_t(K2)>...};
+}
+template <size_t... K1> constexpr auto ElemTable(std::index_sequence<K1...>) {
+    return std::array<std::array<XNumFn, 4>, 4>{ElemRow<int32_t(K1)>(std::make_index_sequence<4>())...};
+}
+constexpr auto kListElem2 = ElemTable(std::make_index_sequence<4>());
+constexpr XNumFn kListElem1[4] = {&ListElem<kShapeAny, -1>, &ListElem<kShapeConst, -1>, &ListElem<kShapeLocal, -1>,
+                                  &ListElem<kShapeArg, -1>};
+
 bool IsCompare(const XNode& c) {
     return c.kind == kNodeBinary && c.op >= kOpLess && c.op <= kOpGreater;
 }
@@ -200,6 +236,12 @@ XRunFn Node_FastAssignElem(const XNode& n) {
     default:
         return nullptr;
     }
+}
+
+XNumFn Node_FastListElem(const XNode& n) {
+    if (!n.b->num || (n.c && !n.c->num)) return nullptr;
+    if (!n.c) return kListElem1[n.b->shape & 3];
+    return kListElem2[size_t(n.b->shape & 3)][size_t(n.c->shape & 3)];
 }
 
 XRunFn Node_FastIf(const XNode& n) {

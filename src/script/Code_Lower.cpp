@@ -133,7 +133,7 @@ XNode* CLower::Expr(const RToken& t) {
             break;
         case kRefListElem:
             n.val = &Node_ValListElem;
-            if ((!n.b || n.b->num) && (!n.c || n.c->num)) n.num = &Node_NumListElem;
+            n.num = Node_FastListElem(n);
             break;
         default:
             // Built-in variables and computed owners: their getters may report errors, so they are

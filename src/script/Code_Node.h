@@ -4,6 +4,7 @@
 #pragma once
 
 #include "script/Script_State.h"
+#include "world/Instance_Class.h"
 
 #include <deque>
 #include <vector>
@@ -143,9 +144,6 @@ bool Node_Truth(const XNode& c, XFrame& f, const char* message, bool& truth);
 // Runs a statement whose value goes to a scratch slot (the first and step statements of for).
 int32_t Node_RunInto(const XNode& n, XFrame& f, RValue& scratch);
 bool Node_Fail(const XNode& n, XFrame& f, const std::string& message);
-// The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
-CVariableList* Node_List(const XNode& n, XFrame& f);
-RVariable* Node_FindCached(CVariableList& list, const XNode& n);
 // An array index: a real, rounded, in 0 .. 31999.
 bool Node_Index(const XNode& n, XFrame& f, int32_t& out);
 // Owner and combined index of a general variable reference (a: owner, b and c: indices).
@@ -202,6 +200,30 @@ inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
 // The element at (row, col), made (with the rows up to it) when missing.
 RValue& Node_ElementForWrite(RVariable& var, int32_t row, int32_t col);
 
+// The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
+inline CVariableList* Node_List(const XNode& n, XFrame& f) {
+    if (n.owner == kOwnerGlobal) return &f.st.globals;
+    if (n.owner == kOwnerUnqualified) {
+        size_t pos = size_t(n.id - kUserVarBase);
+        if (pos < f.st.globalFlags.size() && f.st.globalFlags[pos]) return &f.st.globals;
+    }
+    return f.self ? &f.self->i_vars : nullptr;
+}
+
+// The variable n.id in a list, looked for first where it was found last time.
+inline RVariable* Node_FindCached(CVariableList& list, const XNode& n) {
+    auto& vars = list.v_vars;
+    const int32_t id = n.id;
+    size_t slot = size_t(n.cache);
+    if (slot < vars.size() && vars[slot].ind == id) return &vars[slot];
+    for (size_t i = vars.size(); i-- > 0;)
+        if (vars[i].ind == id) {
+            n.cache = int32_t(i);
+            return &vars[i];
+        }
+    return nullptr;
+}
+
 // A pure index at hand as an integer in range; false leaves it to the general path and its errors.
 inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
     double d;
@@ -253,6 +275,7 @@ template <int32_t K> inline bool Node_Operand(const XNode& x, XFrame& f, double&
 
 // Statement routines fitted to their shapes (Code_Fast.cpp); null when the general one must do.
 XRunFn Node_FastAssignLocal(const XNode& n);
+XNumFn Node_FastListElem(const XNode& n);
 XRunFn Node_FastAssignElem(const XNode& n);
 XRunFn Node_FastIf(const XNode& n);
 XRunFn Node_FastForLocal(const XNode& n);
