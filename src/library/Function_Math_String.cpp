@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 #include <string>
@@ -24,10 +25,20 @@ size_t ByteOffset(std::string_view s, int64_t pos) {
 }
 
 int64_t CharCount(std::string_view s) {
-    int64_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
+    // Characters are the bytes that do not continue one (10xxxxxx), counted eight at a time: a byte
+    // continues when its top bit is set and the next one down is clear.
+    const char* p = s.data();
+    size_t left = s.size();
+    int64_t continuing = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        uint64_t marks = (w & ~(w << 1)) & 0x8080808080808080ull;
+        continuing += int64_t(((marks >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    for (; left > 0; ++p, --left)
+        if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++continuing;
+    return int64_t(s.size()) - continuing;
 }
 
 // The byte range of count characters from the 1-based position index, clipped to the text.

@@ -398,6 +398,12 @@ bool Node_ValVariable(const XNode& n, XFrame& f, RValue& out) {
     return Node_UnknownVariable(n, f, index, out);
 }
 
+bool Node_ValBuiltinSelf(const XNode& n, XFrame& f, RValue& out) {
+    const RBuiltinVariable& b = f.st.builtins[size_t(n.id)];
+    if (b.get && f.self && b.get(f.self, 0, out)) return true;
+    return Node_UnknownVariable(n, f, 0, out);
+}
+
 // --- operators ----------------------------------------------------------------------------------------
 
 inline bool Node_NumUnaryImpl(const XNode& n, XFrame& f, double& d) {

@@ -81,7 +81,10 @@ int32_t CLower::Reference(const RToken& t, XNode& n) {
             n.slot = LocalSlot(t.ind);
             return kRefLocal;
         }
-        return IsListOwner(owner, t.ind) ? kRefList : kRefGeneral;
+        if (IsListOwner(owner, t.ind)) return kRefList;
+        if (t.ind >= 0 && t.ind < int32_t(st.builtins.size()) && (owner == kOwnerUnqualified || owner == kOwnerSelf))
+            return kRefBuiltinSelf;
+        return kRefGeneral;
     }
     if (!fixed) n.a = Expr(t.items[0]);
     if (t.itemnumb() > 1) n.b = Expr(t.items[1]);
@@ -134,6 +137,9 @@ XNode* CLower::Expr(const RToken& t) {
         case kRefListElem:
             n.val = &Node_ValListElem;
             n.num = Node_FastListElem(n);
+            break;
+        case kRefBuiltinSelf:
+            n.val = &Node_ValBuiltinSelf;
             break;
         default:
             // Built-in variables and computed owners: their getters may report errors, so they are
@@ -196,6 +202,9 @@ XNode* CLower::Assign(const RToken& t) {
     case kRefLocalElem:
     case kRefListElem:
         n.run = &Node_RunAssignElem;
+        break;
+    case kRefBuiltinSelf:
+        n.run = &Node_RunAssignBuiltinSelf;
         break;
     default:
         n.run = &Node_RunAssign;

@@ -77,7 +77,7 @@ struct XFrame {
 std::shared_ptr<const XProgram> Code_Lower(const CCode& code);
 
 // What a variable reference resolves to.
-enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem };
+enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem, kRefBuiltinSelf };
 
 // Operand shapes the arithmetic routines are specialised for.
 enum : int32_t { kShapeAny = 0, kShapeConst = 1, kShapeLocal = 2, kShapeArg = 3 };
@@ -98,6 +98,7 @@ bool Node_ValListElem(const XNode&, XFrame&, RValue&);
 XNum Node_NumLocalElem(const XNode&, XFrame&);
 bool Node_ValLocalElem(const XNode&, XFrame&, RValue&);
 bool Node_ValVariable(const XNode&, XFrame&, RValue&);
+bool Node_ValBuiltinSelf(const XNode&, XFrame&, RValue&); // a built-in variable of the running instance
 XNum Node_NumUnary(const XNode&, XFrame&);
 bool Node_ValUnary(const XNode&, XFrame&, RValue&);
 bool Node_ValBinaryPure(const XNode&, XFrame&, RValue&);
@@ -133,6 +134,7 @@ int32_t Node_RunAssignArg(const XNode&, XFrame&);
 int32_t Node_RunAssignListVar(const XNode&, XFrame&);
 int32_t Node_RunAssignElem(const XNode&, XFrame&);
 int32_t Node_RunAssign(const XNode&, XFrame&);
+int32_t Node_RunAssignBuiltinSelf(const XNode&, XFrame&);
 
 // A script call whose slots from argc on already hold zeros.
 bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,

@@ -494,6 +494,30 @@ int32_t Node_RunAssign(const XNode& n, XFrame& f) {
     return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
 }
 
+int32_t Node_RunAssignBuiltinSelf(const XNode& n, XFrame& f) {
+    bool isNum;
+    double x;
+    RValue v;
+    if (!Value(*n.d, f, isNum, x, v)) return kFailed;
+    if (isNum) v.SetReal(x);
+    const RBuiltinVariable& b = f.st.builtins[size_t(n.id)];
+    if (n.op == kTokAssign) {
+        *f.result = std::move(v);
+    } else {
+        RValue cur;
+        if (!b.get || !f.self || !b.get(f.self, 0, cur)) {
+            if (f.st.treatUninitAsZero) {
+                f.result->SetReal(0);
+                return kDone;
+            }
+            return Node_UnknownVariable(n, f, 0, cur) ? kDone : kFailed;
+        }
+        if (!Combine(n, f, cur, v)) return kFailed;
+    }
+    if (b.settable && b.set && f.self && b.set(f.self, 0, *f.result)) return kDone;
+    return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+}
+
 // --- running a unit -----------------------------------------------------------------------------------
 
 namespace {
