@@ -1,4 +1,4 @@
-"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of three runs each.
+"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of five runs each.
 
 Both sides time themselves inside the process (processor time of loading, compiling and running the
 program, reported as "elapsed=SECONDS" on standard error), so the start-up of either program is left out."""
@@ -17,7 +17,7 @@ PROGRAMS = [
 ]
 
 
-def best_of(cmd, cwd, runs=3):
+def best_of(cmd, cwd, runs=5):
     best, out = None, None
     for _ in range(runs):
         result = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)

@@ -104,6 +104,27 @@ template <int32_t Op, int32_t L, int32_t R> int32_t IfCompare(const XNode& n, XF
     return n.c ? n.c->run(*n.c, f) : kDone;
 }
 
+// if (a || b) and if (a && b) over pure operands: both are worked out as reals (both always count).
+template <int32_t Op> int32_t IfLogic(const XNode& n, XFrame& f) {
+    const XNode& c = *n.a;
+    const XNum a = c.a->num(*c.a, f);
+    if (!a.ok) return Node_RunIf(n, f);
+    const XNum b = c.b->num(*c.b, f);
+    if (!b.ok) return Node_RunIf(n, f);
+    const bool truth = Op == kOpOr ? a.v >= 0.5 || b.v >= 0.5 : a.v >= 0.5 && b.v >= 0.5;
+    if (truth) return n.b->run(*n.b, f);
+    return n.c ? n.c->run(*n.c, f) : kDone;
+}
+
+template <int32_t K> int32_t ReturnNum(const XNode& n, XFrame& f) {
+    double d;
+    if (!Node_Operand<K>(*n.a, f, d)) return Node_RunReturn(n, f);
+    f.result->SetReal(d);
+    return kLeave;
+}
+constexpr XRunFn kReturnNum[4] = {&ReturnNum<kShapeAny>, &ReturnNum<kShapeConst>, &ReturnNum<kShapeLocal>,
+                                  &ReturnNum<kShapeArg>};
+
 template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, XFrame& f) {
     RValue scratch;
     int32_t code = Node_RunInto(*n.a, f, scratch);
@@ -244,8 +265,14 @@ XNumFn Node_FastListElem(const XNode& n) {
     return kListElem2[size_t(n.b->shape & 3)][size_t(n.c->shape & 3)];
 }
 
+XRunFn Node_FastReturn(const XNode& n) {
+    return n.a->num ? kReturnNum[n.a->shape & 3] : nullptr;
+}
+
 XRunFn Node_FastIf(const XNode& n) {
     const XNode& c = *n.a;
+    if (c.kind == kNodeBinary && (c.op == kOpOr || c.op == kOpAnd) && c.a->num && c.b->num)
+        return c.op == kOpOr ? &IfLogic<kOpOr> : &IfLogic<kOpAnd>;
     if (!IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
     return kIf[size_t(c.op - kOpLess)][size_t(c.a->shape & 3)][size_t(c.b->shape & 3)];
 }

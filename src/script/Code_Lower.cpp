@@ -292,6 +292,7 @@ XNode* CLower::Stmt(const RToken& t) {
     case kNodeReturn:
         n.a = Expr(t.items[0]);
         n.run = &Node_RunReturn;
+        if (XRunFn fast = Node_FastReturn(n)) n.run = fast;
         break;
     case kNodeBreak:
         n.run = &Node_RunBreak;

@@ -280,5 +280,6 @@ XRunFn Node_FastAssignLocal(const XNode& n);
 XNumFn Node_FastListElem(const XNode& n);
 XRunFn Node_FastAssignElem(const XNode& n);
 XRunFn Node_FastIf(const XNode& n);
+XRunFn Node_FastReturn(const XNode& n);
 XRunFn Node_FastForLocal(const XNode& n);
 

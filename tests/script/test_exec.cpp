@@ -321,6 +321,10 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var a; a[2] = 5; a[2] *= 3; a[0, 1] = 1; return a[2] + a[0, 1]", "16"},
         {"a = \"s\"; if (a < 1) return 1", "FAIL: Cannot compare arguments."},
         {"a = 1; if (a < 2) return 5 else return 6", "5"},
+        {"a = \"s\"; if (a || 1) return 1", "FAIL: Wrong type of arguments for ||."},
+        {"a = 0; b = 0.5; if (a || b) return 1 else return 2", "1"},
+        {"a = 1; b = 0.4; if (a && b) return 1 else return 2", "2"},
+        {"a = \"s\"; return a", "\"s\""},
         {"var i, n, c; n = 5; c = 0; for (i = 0; i < n; i += 1) { n -= 1; c += 1 } return c", "3"},
     };
     for (const Case& c : cases) {
