@@ -219,10 +219,6 @@ bool Node_Step(const XNode& n, XFrame& f) {
 }
 #endif
 
-const RValue* Node_LocalElement(const RVariable& var, int32_t index) {
-    return Local_IsUnset(var.simplevalue) ? nullptr : Variable_Element(var, index);
-}
-
 bool Node_Index(const XNode& x, XFrame& f, int32_t& out) {
     if (Node_NumIndex(x, f, out)) return true;
     RValue v;
@@ -338,22 +334,6 @@ bool Node_ValListVar(const XNode& n, XFrame& f, RValue& out) {
     return Node_UnknownVariable(n, f, 0, out);
 }
 
-inline bool Node_NumListElemImpl(const XNode& n, XFrame& f, double& d) {
-    int32_t row, col;
-    if (!Node_NumRowCol(n, f, row, col)) return false;
-    CVariableList* list = Node_List(n, f);
-    if (!list) return false;
-    const RVariable* v = Node_FindCached(*list, n);
-    const RValue* e = v ? Node_ElementAt(*v, row, col) : nullptr;
-    if (!e || e->str) return false;
-    d = e->val;
-    return true;
-}
-XNum Node_NumListElem(const XNode& n, XFrame& f) {
-    XNum r;
-    r.ok = Node_NumListElemImpl(n, f, r.v);
-    return r;
-}
 bool Node_ValListElem(const XNode& n, XFrame& f, RValue& out) {
     int32_t row, col;
     if (!RowCol(n, f, row, col)) return false;

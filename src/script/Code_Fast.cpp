@@ -186,9 +186,7 @@ constexpr auto kFor = ForTables(std::make_index_sequence<kCompareCount>());
 // An index of a known shape, rounded as every index is; false leaves it to the general path.
 template <int32_t K> inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
     double d;
-    if (!Node_Operand<K>(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
-    out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
-    return true;
+    return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
 }
 
 // An element of a list variable read as a real, for one or two indices of known shapes (K2 < 0: one).

@@ -236,8 +236,7 @@ XNode* CLower::For(const RToken& t) {
         (step.op == kTokAddAssign || step.op == kTokSubAssign) && step.d->num) {
         n.slot = init.slot;
         n.k = step.op == kTokAddAssign ? 1 : -1;
-        n.run = &Node_RunForLocal;
-        if (XRunFn fast = Node_FastForLocal(n)) n.run = fast;
+        n.run = Node_FastForLocal(n);
     }
     return &n;
 }

@@ -12,10 +12,9 @@
 struct XNode;
 struct XFrame;
 
-// A pure expression's value as a real; false when it is not plainly one (a string, a missing variable,
+// A pure expression's value as a real; not ok when it is not plainly one (a string, a missing variable,
 // a division by zero). Pure expressions have no effects, so the caller may then evaluate them again
-// through the general routine, which reports what went wrong.
-// The pair comes back in registers.
+// through the general routine, which reports what went wrong. The pair comes back in registers.
 struct XNum {
     double v;
     bool ok;
@@ -93,7 +92,6 @@ XNum Node_NumArg(const XNode&, XFrame&);
 bool Node_ValArg(const XNode&, XFrame&, RValue&);
 XNum Node_NumListVar(const XNode&, XFrame&);
 bool Node_ValListVar(const XNode&, XFrame&, RValue&);
-XNum Node_NumListElem(const XNode&, XFrame&);
 bool Node_ValListElem(const XNode&, XFrame&, RValue&);
 XNum Node_NumLocalElem(const XNode&, XFrame&);
 bool Node_ValLocalElem(const XNode&, XFrame&, RValue&);
@@ -117,7 +115,6 @@ int32_t Node_RunIf(const XNode&, XFrame&);
 int32_t Node_RunWhile(const XNode&, XFrame&);
 int32_t Node_RunDo(const XNode&, XFrame&);
 int32_t Node_RunFor(const XNode&, XFrame&);
-int32_t Node_RunForLocal(const XNode&, XFrame&);
 int32_t Node_RunRepeat(const XNode&, XFrame&);
 int32_t Node_RunExit(const XNode&, XFrame&);
 int32_t Node_RunReturn(const XNode&, XFrame&);
@@ -153,8 +150,6 @@ bool Node_Target(const XNode& n, XFrame& f, int32_t& owner, int32_t& index);
 bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out);
 // A plain operator on two reals; false for a division by zero.
 bool Node_RealOp(int32_t op, double a, double b, double& out);
-// The element of a local at a combined index, or null when it or the local is missing.
-const RValue* Node_LocalElement(const RVariable& var, int32_t index);
 
 // An element of a variable: (row, col), (0, 0) being the plain value; null when it does not exist.
 inline const RValue* Node_ElementAt(const RVariable& v, int32_t row, int32_t col) {
@@ -226,14 +221,19 @@ inline RVariable* Node_FindCached(CVariableList& list, const XNode& n) {
     return nullptr;
 }
 
-// A pure index at hand as an integer in range; false leaves it to the general path and its errors.
-inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
-    double d;
-    if (!Node_FastNum(x, f, d) || !(d > -0.5 && d < kArrayDim - 0.5)) return false;
+// A real as an index when it rounds into 0 .. 31999; false leaves it to the general path and its errors.
+inline bool Node_IndexOf(double d, int32_t& out) {
+    if (!(d > -0.5 && d < kArrayDim - 0.5)) return false;
     // Adding and taking away 2^52 rounds to the nearest integer, halves to even; in this range the
     // result is the index itself (above -0.5 a negative real rounds to 0).
     out = int32_t((d + 4503599627370496.0) - 4503599627370496.0);
     return true;
+}
+
+// A pure index at hand as an integer in range.
+inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
+    double d;
+    return Node_FastNum(x, f, d) && Node_IndexOf(d, out);
 }
 
 // Row and column of an element reference (b: first index, c: second) when its indices are at hand.
@@ -275,7 +275,8 @@ template <int32_t K> inline bool Node_Operand(const XNode& x, XFrame& f, double&
     }
 }
 
-// Statement routines fitted to their shapes (Code_Fast.cpp); null when the general one must do.
+// Routines fitted to the shapes of a node's parts (Code_Fast.cpp); null when the general one must do
+// (loops over a local always get one).
 XRunFn Node_FastAssignLocal(const XNode& n);
 XNumFn Node_FastListElem(const XNode& n);
 XRunFn Node_FastAssignElem(const XNode& n);

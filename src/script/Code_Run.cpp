@@ -224,39 +224,6 @@ int32_t Node_RunFor(const XNode& n, XFrame& f) {
     return code;
 }
 
-// for (i = ...; i <op> limit; i += step) over a local i, limit and step pure: the test and the step work
-// on the local's real in place while it and they are reals; anything else goes through the statements
-// as written.
-int32_t Node_RunForLocal(const XNode& n, XFrame& f) {
-    RValue scratch;
-    int32_t code = Node_RunInto(*n.a, f, scratch);
-    const XNode& cond = *n.b;
-    const XNode& limit = *cond.b;
-    const XNode& step = *n.c->d;
-    RValue& v = f.locals[n.slot].simplevalue;
-    while (code == kDone) {
-        bool truth;
-        double lim;
-        if (!v.str && Node_FastNum(limit, f, lim)) {
-            truth = CompareReal(cond.op, v.val, lim);
-        } else if (!Node_Truth(cond, f, "Expression expected", truth)) {
-            return kFailed;
-        }
-        if (!truth) return kDone;
-        if (!Node_Step(n, f)) return kFailed;
-        code = n.d->run(*n.d, f);
-        if (!NextPass(code)) return code;
-        double k;
-        if (!v.str && Node_FastNum(step, f, k)) {
-            v.val += n.k * k;
-            code = kDone;
-        } else {
-            code = Node_RunInto(*n.c, f, scratch);
-        }
-    }
-    return code;
-}
-
 int32_t Node_RunRepeat(const XNode& n, XFrame& f) {
     RValue v;
     if (!n.a->val(*n.a, f, v)) return kFailed;
