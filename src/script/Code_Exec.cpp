@@ -486,10 +486,9 @@ class CArgSlots {
     template <size_t... I> void Zero(std::index_sequence<I...>) { (new (m_raw + I * sizeof(RValue)) RValue(), ...); }
 };
 
-} // namespace
-
-bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
-    CArgSlots slots(kMaxArgs);
+// A built-in function with used slots set up (all sixteen when it takes any number of arguments).
+inline bool CallBuiltin(const XNode& n, XFrame& f, RValue& out, int32_t used) {
+    CArgSlots slots(used);
     RValue* args = slots.Get();
     if (!Node_Arguments(n, f, args)) return false;
     CScriptState& st = f.st;
@@ -499,14 +498,14 @@ bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
     return !(st.errorFlag && st.errorFatal);
 }
 
+} // namespace
+
+bool Node_ValCall(const XNode& n, XFrame& f, RValue& out) {
+    return CallBuiltin(n, f, out, kMaxArgs);
+}
+
 bool Node_ValCallFixed(const XNode& n, XFrame& f, RValue& out) {
-    CArgSlots slots(n.count);
-    RValue* args = slots.Get();
-    if (!Node_Arguments(n, f, args)) return false;
-    CScriptState& st = f.st;
-    out.SetReal(0);
-    st.functions[size_t(n.id)].f_routine(f.self, f.other, n.count, out, args);
-    return !(st.errorFlag && st.errorFatal);
+    return CallBuiltin(n, f, out, n.count);
 }
 
 bool Node_ValCallScriptDeep(const XNode& n, XFrame& f, RValue& out) {

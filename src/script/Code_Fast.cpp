@@ -159,29 +159,28 @@ template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, X
 template <int32_t Assign> constexpr XRunFn kAssignLocal[4] = {&AssignLocal<Assign, kShapeAny>, &AssignLocal<Assign, kShapeConst>,
                                                               &AssignLocal<Assign, kShapeLocal>, &AssignLocal<Assign, kShapeArg>};
 
-template <int32_t Op, int32_t L, size_t... R> constexpr auto IfRow(std::index_sequence<R...>) {
-    return std::array<XRunFn, 4>{&IfCompare<Op, L, int32_t(R)>...};
+// Tables [comparison][shape][shape] of the instantiations of a routine, named through a picker.
+template <int32_t Op, int32_t A, int32_t B> struct IfPick {
+    static constexpr XRunFn fn = &IfCompare<Op, A, B>;
+};
+template <int32_t Op, int32_t A, int32_t B> struct ForPick {
+    static constexpr XRunFn fn = &ForLocal<Op, A, B>;
+};
+using ShapeTable = std::array<std::array<XRunFn, 4>, 4>;
+template <template <int32_t, int32_t, int32_t> class P, int32_t Op, int32_t A, size_t... B>
+constexpr std::array<XRunFn, 4> ShapeRow(std::index_sequence<B...>) {
+    return {P<Op, A, int32_t(B)>::fn...};
 }
-template <int32_t Op, size_t... L> constexpr auto IfTable(std::index_sequence<L...>) {
-    return std::array<std::array<XRunFn, 4>, 4>{IfRow<Op, int32_t(L)>(std::make_index_sequence<4>())...};
+template <template <int32_t, int32_t, int32_t> class P, int32_t Op, size_t... A>
+constexpr ShapeTable Shapes(std::index_sequence<A...>) {
+    return {ShapeRow<P, Op, int32_t(A)>(std::make_index_sequence<4>())...};
 }
-template <size_t... Op> constexpr auto IfTables(std::index_sequence<Op...>) {
-    return std::array<std::array<std::array<XRunFn, 4>, 4>, kCompareCount>{
-        IfTable<kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
+template <template <int32_t, int32_t, int32_t> class P, size_t... Op>
+constexpr std::array<ShapeTable, kCompareCount> CompareTables(std::index_sequence<Op...>) {
+    return {Shapes<P, kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
 }
-constexpr auto kIf = IfTables(std::make_index_sequence<kCompareCount>());
-
-template <int32_t Op, int32_t L, size_t... S> constexpr auto ForRow(std::index_sequence<S...>) {
-    return std::array<XRunFn, 4>{&ForLocal<Op, L, int32_t(S)>...};
-}
-template <int32_t Op, size_t... L> constexpr auto ForTable(std::index_sequence<L...>) {
-    return std::array<std::array<XRunFn, 4>, 4>{ForRow<Op, int32_t(L)>(std::make_index_sequence<4>())...};
-}
-template <size_t... Op> constexpr auto ForTables(std::index_sequence<Op...>) {
-    return std::array<std::array<std::array<XRunFn, 4>, 4>, kCompareCount>{
-        ForTable<kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
-}
-constexpr auto kFor = ForTables(std::make_index_sequence<kCompareCount>());
+constexpr auto kIf = CompareTables<IfPick>(std::make_index_sequence<kCompareCount>());
+constexpr auto kFor = CompareTables<ForPick>(std::make_index_sequence<kCompareCount>());
 
 // An index of a known shape, rounded as every index is; false leaves it to the general path.
 template <int32_t K> inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
