@@ -12,6 +12,7 @@ void CCode::Create(const std::string& text, bool isExpression) {
     i_Args = 0;
     i_ArgArray = false;
     i_program.reset();
+    i_runnable = false;
 }
 
 bool CCode::Compile() {
@@ -41,6 +42,7 @@ bool CCode::Compile() {
             i_value = i_token.value;
         }
         i_program = Code_Lower(*this);
+        i_runnable = i_kind == 1 && i_token.kind == kNodeBlock && i_program->root;
     }
     st.compileArgs = savedArgs;
     st.compileArgArray = savedArray;

@@ -147,6 +147,7 @@ class CCode {
     int32_t i_Args = 0;
     bool i_ArgArray = false;
     std::shared_ptr<const XProgram> i_program; // the runnable form, made when the unit compiles
+    bool i_runnable = false;                   // a compiled program with statements to run
 
     void Create(const std::string& text, bool isExpression);
     // Runs the four phases; on failure the message is left in the last-error text.

@@ -525,9 +525,23 @@ class CLocalSlots {
     int32_t m_count;
 };
 
-// Inlined into the script call, the one place where its cost counts.
-__attribute__((always_inline)) inline bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self,
-                                                     CInstance* other, RValue& result) {
+// Runs a compiled program or expression unit whose checks are done.
+__attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CCode& code, CInstance* self,
+                                                      CInstance* other, RValue& result) {
+    const XProgram& program = *code.i_program;
+    const int32_t count = int32_t(program.localIds.size());
+    CLocalSlots slots(count);
+    CLocalScope scope;
+    scope.slots = slots.Get();
+    scope.ids = program.localIds.data();
+    scope.count = count;
+    XFrame f{st, code, self, other, slots.Get(), st.argSlots, &result, &scope};
+    const XNode& root = *program.root;
+    if (code.i_kind == 2) return root.val(root, f, result);
+    return root.run(root, f) != kFailed;
+}
+
+bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self, CInstance* other, RValue& result) {
     st.errorFlag = false;
     st.errorFatal = false;
     if (!code.i_compiled) {
@@ -549,19 +563,9 @@ __attribute__((always_inline)) inline bool ExecuteIn(CScriptState& st, const CCo
             return false;
         }
     }
-    const XProgram& program = *code.i_program;
     char here;
     CExecDepth depth(st, &here);
-    const int32_t count = int32_t(program.localIds.size());
-    CLocalSlots slots(count);
-    CLocalScope scope;
-    scope.slots = slots.Get();
-    scope.ids = program.localIds.data();
-    scope.count = count;
-    XFrame f{st, code, self, other, slots.Get(), st.argSlots, &result, &scope};
-    const XNode& root = *program.root;
-    if (code.i_kind == 2) return root.val(root, f, result);
-    return root.run(root, f) != kFailed;
+    return RunProgram(st, code, self, other, result);
 }
 
 } // namespace
@@ -622,7 +626,15 @@ __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t 
     ++st.callDepth;
     result.SetReal(0);
     const CCode& code = *script->s_code;
-    bool ok = ExecuteIn(st, code, self, other, result);
+    bool ok;
+    if (code.i_runnable && self && other) {
+        // A compiled program: what Execute checks is known to hold, and the depth is counted here.
+        st.errorFlag = false;
+        st.errorFatal = false;
+        ok = RunProgram(st, code, self, other, result);
+    } else {
+        ok = ExecuteIn(st, code, self, other, result);
+    }
     if (!ok) result.SetString("ERROR");
     --st.callDepth;
     st.argSlots = prevSlots;
