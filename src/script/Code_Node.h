@@ -29,26 +29,27 @@ using XRunFn = int32_t (*)(const XNode& n, XFrame& f);
 enum : int32_t { kDone = 0, kFailed = -1, kLeave = -2, kBreak = -3, kContinue = -4 };
 
 struct XNode {
+    // What the routines read most comes first, within one cache line.
     XNumFn num = nullptr; // set exactly on pure expressions
     XValFn val = nullptr;
     XRunFn run = nullptr;
     const XNode* a = nullptr; // operands, indices, condition, body ... by node
     const XNode* b = nullptr;
+    int32_t shape = 0; // kShape... of an operand
+    int32_t slot = 0;  // local or argument slot
+    int32_t op = 0;    // operator or assignment kind
+    int32_t id = 0;    // variable or function id
+    double k = 0;      // a real constant, or a loop step
     const XNode* c = nullptr;
     const XNode* d = nullptr;
     const XNode* const* kids = nullptr; // blocks, call arguments, switch bodies
     int32_t count = 0;
-    int32_t op = 0;    // operator or assignment kind
-    int32_t id = 0;    // variable or function id
-    int32_t owner = 0; // fixed owner of a variable
-    int32_t slot = 0;  // local or argument slot
-    int32_t position = 0;  // of the node, or of an assignment's target
-    int32_t position2 = 0; // of an assignment itself (its operator errors)
-    int32_t kind = 0;      // the compiler's node kind
-    int32_t shape = 0;     // kShape... of an operand
-    int32_t ref = 0;       // what a variable reference or assignment target resolved to (kRef...)
+    int32_t owner = 0;         // fixed owner of a variable
     mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
-    double k = 0;              // a real constant, or a loop step
+    int32_t kind = 0;          // the compiler's node kind
+    int32_t ref = 0;           // what a variable reference or assignment target resolved to (kRef...)
+    int32_t position = 0;      // of the node, or of an assignment's target
+    int32_t position2 = 0;     // of an assignment itself (its operator errors)
     double inv = 0;            // 1 / k for a constant whole divisor from 1 to 2^31, else 0
     RValue value;              // a constant
 };
