@@ -357,9 +357,8 @@ std::shared_ptr<const XProgram> Code_Lower(const CCode& code) {
     if (code.i_kind == 2) {
         program->root = lower.Expr(code.i_token);
     } else if (code.i_token.kind == kNodeBlock) {
-        // The whole program stays a block so that its statements run in the one statement list.
-        XNode* root = lower.Stmt(code.i_token);
-        program->root = root;
+        program->root = lower.Stmt(code.i_token);
     }
+    program->localCount = int32_t(program->localIds.size());
     return program;
 }

@@ -58,6 +58,7 @@ struct XProgram {
     std::deque<XNode> nodes;
     std::deque<std::vector<const XNode*>> lists;
     std::vector<int32_t> localIds; // variable id of each local slot
+    int32_t localCount = 0;
     const XNode* root = nullptr;
 };
 

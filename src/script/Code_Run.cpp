@@ -529,14 +529,18 @@ class CLocalSlots {
 __attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CCode& code, CInstance* self,
                                                       CInstance* other, RValue& result) {
     const XProgram& program = *code.i_program;
-    const int32_t count = int32_t(program.localIds.size());
-    CLocalSlots slots(count);
+    const XNode& root = *program.root;
     CLocalScope scope;
+    XFrame f{st, code, self, other, nullptr, st.argSlots, &result, &scope};
+    if (program.localCount == 0) {
+        if (code.i_kind == 2) return root.val(root, f, result);
+        return root.run(root, f) != kFailed;
+    }
+    CLocalSlots slots(program.localCount);
     scope.slots = slots.Get();
     scope.ids = program.localIds.data();
-    scope.count = count;
-    XFrame f{st, code, self, other, slots.Get(), st.argSlots, &result, &scope};
-    const XNode& root = *program.root;
+    scope.count = program.localCount;
+    f.locals = slots.Get();
     if (code.i_kind == 2) return root.val(root, f, result);
     return root.run(root, f) != kFailed;
 }

@@ -71,8 +71,8 @@ struct CScriptState {
 
     // Errors of compilation and execution.
     bool errorFlag = false;
-    std::string errorText;
     bool errorFatal = false; // runaway recursion: the caller reports it as fatal
+    std::string errorText;
 
     // Bookkeeping while a unit compiles.
     int32_t compileArgs = 0;
