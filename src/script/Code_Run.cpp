@@ -607,6 +607,27 @@ bool Script_CallIn(CScriptState& st, int32_t index, CInstance* self, CInstance* 
 
 namespace {
 
+// The rare ends of a script call, kept out of its hot path.
+[[gnu::noinline, gnu::cold]] bool NestedTooDeeply(CScriptState& st, int32_t index) {
+    Code_RecordErrorText("Script calls are nested too deeply in script \"" + st.scripts.names[index] + "\".");
+    st.errorFatal = true;
+    return false;
+}
+
+[[gnu::noinline, gnu::cold]] void PrefixScript(CScriptState& st, int32_t index) {
+    Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
+}
+
+[[gnu::noinline, gnu::cold]] bool BadArgumentCount(CScriptState& st, int32_t index, const CCode& code, int32_t argc,
+                                                   RValue& result) {
+    st.errorFlag = true;
+    st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
+                   "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
+                   std::to_string(code.i_Args) + " arguments, " + std::to_string(argc) + " have been supplied.";
+    result.SetString("ERROR");
+    return false;
+}
+
 // The body of every script call, inlined into the call from code where its cost counts.
 __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t index, CInstance* self,
                                                       CInstance* other, RValue& result, bool checkCount,
@@ -615,12 +636,8 @@ __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t 
     if (!script || !script->s_code) return false;
     char here;
     CExecDepth depth(st, &here);
-    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse)) {
-        Code_RecordErrorText("Script calls are nested too deeply in script \"" + st.scripts.names[index] +
-                             "\".");
-        st.errorFatal = true;
-        return false;
-    }
+    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse))
+        return NestedTooDeeply(st, index);
     RValue* prevSlots = st.argSlots;
     int32_t prevCount = st.argCount;
     const std::string* prevName = st.scriptName;
@@ -644,19 +661,10 @@ __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t 
     st.argSlots = prevSlots;
     st.argCount = prevCount;
     st.scriptName = prevName;
-    if (!ok && !st.errorFatal) Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
+    if (!ok && !st.errorFatal) PrefixScript(st, index);
     if (ok && checkCount && st.strictArguments) {
         int32_t required = code.i_Args;
-        bool bad = code.i_ArgArray ? argc < required : argc != required;
-        if (bad) {
-            st.errorFlag = true;
-            st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
-                           "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
-                           std::to_string(required) + " arguments, " + std::to_string(argc) +
-                           " have been supplied.";
-            result.SetString("ERROR");
-            ok = false;
-        }
+        if (code.i_ArgArray ? argc < required : argc != required) return BadArgumentCount(st, index, code, argc, result);
     }
     return ok;
 }
