@@ -76,24 +76,6 @@ inline bool RealCompound(int32_t assign, double a, double b, double& d) {
     }
 }
 
-inline bool CompareReal(int32_t op, double a, double b) {
-    constexpr double eps = 1e-13;
-    switch (op) {
-    case kOpLess:
-        return a - b < -eps;
-    case kOpLessEqual:
-        return a - b <= eps;
-    case kOpGreater:
-        return a - b > eps;
-    case kOpGreaterEqual:
-        return a - b >= -eps;
-    case kOpEqual:
-        return a - b > -eps && a - b < eps;
-    default:
-        return a - b < -eps || a - b > eps;
-    }
-}
-
 // The value of a compound assignment, cur combined with v, into the result slot; false after recording
 // an operator error at the assignment.
 bool Combine(const XNode& n, XFrame& f, const RValue& cur, const RValue& v) {

@@ -148,7 +148,7 @@ TEST_F(EventTest, ErrorsNameTheEventAndObject) {
 
 TEST_F(EventTest, ObjectsAndTimeLinesChangedWhileTheGameRuns) {
     int a = Object("a");
-    int b = Object("b");
+    Object("b"); // named in the code below
     Event(a, EV_OTHER, 11, "global.log += \"gone \"; object_delete(a); global.log += \"still \"");
     Room("r", {Placed(a, 0, 0, 100001)});
     Start();
