@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double kEps = 1e-13;
-
-// A pure index at hand as an integer in range; false leaves it to the general path and its errors.
 // Row and column of an element reference (b: first index, c: second), through the general path.
 inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     if (!n.c) {
@@ -26,10 +23,6 @@ inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
 }
 
 
-template <int32_t K> inline bool Operand(const XNode& x, XFrame& f, double& d) {
-    return Node_Operand<K>(x, f, d);
-}
-
 template <int32_t Op> inline bool Apply(double a, double b, double& d) {
     if constexpr (Op == kOpAdd) {
         d = a + b;
@@ -37,18 +30,8 @@ template <int32_t Op> inline bool Apply(double a, double b, double& d) {
         d = a - b;
     } else if constexpr (Op == kOpMul) {
         d = a * b;
-    } else if constexpr (Op == kOpLess) {
-        d = a - b < -kEps ? 1 : 0;
-    } else if constexpr (Op == kOpLessEqual) {
-        d = a - b <= kEps ? 1 : 0;
-    } else if constexpr (Op == kOpGreater) {
-        d = a - b > kEps ? 1 : 0;
-    } else if constexpr (Op == kOpGreaterEqual) {
-        d = a - b >= -kEps ? 1 : 0;
-    } else if constexpr (Op == kOpEqual) {
-        d = std::fabs(a - b) < kEps ? 1 : 0;
-    } else if constexpr (Op == kOpNotEqual) {
-        d = a - b < -kEps || a - b > kEps ? 1 : 0;
+    } else if constexpr (Op >= kOpLess && Op <= kOpGreater) {
+        d = Node_Compare<Op>(a, b) ? 1 : 0;
     } else if constexpr (Op == kOpAnd) {
         d = a >= 0.5 && b >= 0.5 ? 1 : 0;
     } else if constexpr (Op == kOpOr) {
@@ -96,25 +79,21 @@ template <int32_t Op, int32_t L, int32_t R> XNum NumBinary(const XNode& n, XFram
     double a, b;
     XNum r;
     if constexpr ((Op == kOpMod || Op == kOpIntDiv) && R == kShapeConst) {
-        if (Operand<L>(*n.a, f, a) && DivModConst(Op, a, *n.b, r.v)) {
+        if (Node_Operand<L>(*n.a, f, a) && DivModConst(Op, a, *n.b, r.v)) {
             r.ok = true;
             return r;
         }
     }
-    r.ok = Operand<L>(*n.a, f, a) && Operand<R>(*n.b, f, b) && Apply<Op>(a, b, r.v);
+    r.ok = Node_Operand<L>(*n.a, f, a) && Node_Operand<R>(*n.b, f, b) && Apply<Op>(a, b, r.v);
     return r;
 }
 
 XNum NumBinaryAny(const XNode& n, XFrame& f) {
     double a, b;
     XNum r;
-    r.ok = Operand<kShapeAny>(*n.a, f, a) && Operand<kShapeAny>(*n.b, f, b) && Node_RealOp(n.op, a, b, r.v);
+    r.ok = Node_Operand<kShapeAny>(*n.a, f, a) && Node_Operand<kShapeAny>(*n.b, f, b) && Node_RealOp(n.op, a, b, r.v);
     return r;
 }
-
-} // namespace
-
-namespace {
 
 // Inlined where a value's kinds are only known at run time (the general binary node).
 __attribute__((always_inline)) inline bool RealOp(int32_t op, double a, double b, double& d) {
@@ -258,36 +237,20 @@ bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out)
 
 // --- constants and variables --------------------------------------------------------------------------
 
-inline bool Node_NumConstImpl(const XNode& n, XFrame&, double& d) {
-    d = n.k;
-    return true;
+XNum Node_NumConst(const XNode& n, XFrame&) {
+    return {n.k, true};
 }
-XNum Node_NumConst(const XNode& n, XFrame& f) {
-    XNum r;
-    r.ok = Node_NumConstImpl(n, f, r.v);
-    return r;
-}
-inline bool Node_NumNeverImpl(const XNode&, XFrame&, double&) {
-    return false;
-}
-XNum Node_NumNever(const XNode& n, XFrame& f) {
-    XNum r;
-    r.ok = Node_NumNeverImpl(n, f, r.v);
-    return r;
+XNum Node_NumNever(const XNode&, XFrame&) {
+    return {0, false};
 }
 bool Node_ValConst(const XNode& n, XFrame&, RValue& out) {
     out = n.value;
     return true;
 }
 
-inline bool Node_NumLocalImpl(const XNode& n, XFrame& f, double& d) {
-    const RValue& v = f.locals[n.slot].simplevalue;
-    d = v.val;
-    return !v.str;
-}
 XNum Node_NumLocal(const XNode& n, XFrame& f) {
     XNum r;
-    r.ok = Node_NumLocalImpl(n, f, r.v);
+    r.ok = Node_Operand<kShapeLocal>(n, f, r.v);
     return r;
 }
 bool Node_ValLocal(const XNode& n, XFrame& f, RValue& out) {
@@ -297,14 +260,9 @@ bool Node_ValLocal(const XNode& n, XFrame& f, RValue& out) {
     return true;
 }
 
-inline bool Node_NumArgImpl(const XNode& n, XFrame& f, double& d) {
-    const RValue& v = f.args[n.slot];
-    d = v.val;
-    return !v.str;
-}
 XNum Node_NumArg(const XNode& n, XFrame& f) {
     XNum r;
-    r.ok = Node_NumArgImpl(n, f, r.v);
+    r.ok = Node_Operand<kShapeArg>(n, f, r.v);
     return r;
 }
 bool Node_ValArg(const XNode& n, XFrame& f, RValue& out) {
@@ -312,18 +270,11 @@ bool Node_ValArg(const XNode& n, XFrame& f, RValue& out) {
     return true;
 }
 
-inline bool Node_NumListVarImpl(const XNode& n, XFrame& f, double& d) {
-    CVariableList* list = Node_List(n, f);
-    if (!list) return false;
-    const RVariable* v = Node_FindCached(*list, n);
-    if (!v || v->simplevalue.str) return false;
-    d = v->simplevalue.val;
-    return true;
-}
 XNum Node_NumListVar(const XNode& n, XFrame& f) {
-    XNum r;
-    r.ok = Node_NumListVarImpl(n, f, r.v);
-    return r;
+    CVariableList* list = Node_List(n, f);
+    const RVariable* v = list ? Node_FindCached(*list, n) : nullptr;
+    if (!v || v->simplevalue.str) return {0, false};
+    return {v->simplevalue.val, true};
 }
 bool Node_ValListVar(const XNode& n, XFrame& f, RValue& out) {
     if (CVariableList* list = Node_List(n, f))
@@ -339,32 +290,24 @@ bool Node_ValListElem(const XNode& n, XFrame& f, RValue& out) {
     if (!RowCol(n, f, row, col)) return false;
     if (CVariableList* list = Node_List(n, f))
         if (const RVariable* v = Node_FindCached(*list, n))
-            if (const RValue* e = Node_ElementAt(*v, row, col)) {
+            if (const RValue* e = Variable_ElementAt(*v, row, col)) {
                 out = *e;
                 return true;
             }
     return Node_UnknownVariable(n, f, row * kArrayDim + col, out);
 }
 
-inline bool Node_NumLocalElemImpl(const XNode& n, XFrame& f, double& d) {
-    int32_t row, col;
-    if (!Node_NumRowCol(n, f, row, col)) return false;
-    const RVariable& v = f.locals[n.slot];
-    const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : Node_ElementAt(v, row, col);
-    if (!e || e->str) return false;
-    d = e->val;
-    return true;
-}
 XNum Node_NumLocalElem(const XNode& n, XFrame& f) {
-    XNum r;
-    r.ok = Node_NumLocalElemImpl(n, f, r.v);
-    return r;
+    int32_t row, col;
+    if (!Node_NumRowCol(n, f, row, col)) return {0, false};
+    const RValue* e = Node_LocalElementAt(f.locals[n.slot], row, col);
+    if (!e || e->str) return {0, false};
+    return {e->val, true};
 }
 bool Node_ValLocalElem(const XNode& n, XFrame& f, RValue& out) {
     int32_t row, col;
     if (!RowCol(n, f, row, col)) return false;
-    const RVariable& v = f.locals[n.slot];
-    if (const RValue* e = Local_IsUnset(v.simplevalue) ? nullptr : Node_ElementAt(v, row, col)) {
+    if (const RValue* e = Node_LocalElementAt(f.locals[n.slot], row, col)) {
         out = *e;
         return true;
     }

@@ -5,53 +5,34 @@
 #include "script/Code_Node.h"
 
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace {
 
-constexpr double kEps = 1e-13;
-
-template <int32_t Op> inline bool Compare(double a, double b) {
-    if constexpr (Op == kOpLess) {
-        return a - b < -kEps;
-    } else if constexpr (Op == kOpLessEqual) {
-        return a - b <= kEps;
-    } else if constexpr (Op == kOpGreater) {
-        return a - b > kEps;
-    } else if constexpr (Op == kOpGreaterEqual) {
-        return a - b >= -kEps;
-    } else if constexpr (Op == kOpEqual) {
-        return std::fabs(a - b) < kEps;
-    } else {
-        return a - b < -kEps || a - b > kEps;
-    }
-}
-
 // The comparison operators in token order, kOpLess .. kOpGreater.
 constexpr int32_t kCompareCount = kOpGreater - kOpLess + 1;
 
-template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame& f) {
-    RValue& cur = f.locals[n.slot].simplevalue;
-    double x;
-    if (Node_Operand<K>(*n.d, f, x)) {
-        if constexpr (Assign == kTokAssign) {
-            cur.SetReal(x);
-            f.result->SetReal(x);
-            return kDone;
-        } else if (!cur.str) {
-            double d;
-            if constexpr (Assign == kTokAddAssign)
-                d = cur.val + x;
-            else if constexpr (Assign == kTokSubAssign)
-                d = cur.val - x;
-            else
-                d = cur.val * x;
-            cur.val = d;
-            f.result->SetReal(d);
-            return kDone;
-        }
+// Puts the real x into a value by an assignment (=, +=, -=, *=), and into the result slot; false when
+// the value holds a text and the general routine must decide.
+template <int32_t Assign> inline bool AssignReal(RValue& cur, double x, XFrame& f) {
+    if constexpr (Assign == kTokAssign) {
+        cur.SetReal(x);
+    } else {
+        if (cur.str) return false;
+        if constexpr (Assign == kTokAddAssign)
+            cur.val += x;
+        else if constexpr (Assign == kTokSubAssign)
+            cur.val -= x;
+        else
+            cur.val *= x;
     }
+    f.result->SetReal(cur.val);
+    return true;
+}
+
+template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame& f) {
+    double x;
+    if (Node_Operand<K>(*n.d, f, x) && AssignReal<Assign>(f.locals[n.slot].simplevalue, x, f)) return kDone;
     return Node_RunAssignLocal(n, f);
 }
 
@@ -72,26 +53,9 @@ template <int32_t Assign, bool Local> int32_t AssignElem(const XNode& n, XFrame&
             var = Node_FindCached(*list, n);
             if (!var && Assign == kTokAssign) var = &list->FindOrAdd(n.id);
         }
-        RValue* e = var ? const_cast<RValue*>(Node_ElementAt(*var, row, col)) : nullptr;
-        if (!e && var && Assign == kTokAssign) e = &Node_ElementForWrite(*var, row, col);
-        if (e) {
-            if constexpr (Assign == kTokAssign) {
-                e->SetReal(x);
-                f.result->SetReal(x);
-                return kDone;
-            } else if (!e->str) {
-                double d;
-                if constexpr (Assign == kTokAddAssign)
-                    d = e->val + x;
-                else if constexpr (Assign == kTokSubAssign)
-                    d = e->val - x;
-                else
-                    d = e->val * x;
-                e->val = d;
-                f.result->SetReal(d);
-                return kDone;
-            }
-        }
+        RValue* e = var ? const_cast<RValue*>(Variable_ElementAt(*var, row, col)) : nullptr;
+        if (!e && var && Assign == kTokAssign) e = &Variable_ElementAtForWrite(*var, row, col);
+        if (e && AssignReal<Assign>(*e, x, f)) return kDone;
     }
     return Node_RunAssignElem(n, f);
 }
@@ -100,7 +64,7 @@ template <int32_t Op, int32_t L, int32_t R> int32_t IfCompare(const XNode& n, XF
     const XNode& c = *n.a;
     double a, b;
     if (!Node_Operand<L>(*c.a, f, a) || !Node_Operand<R>(*c.b, f, b)) return Node_RunIf(n, f);
-    if (Compare<Op>(a, b)) return n.b->run(*n.b, f);
+    if (Node_Compare<Op>(a, b)) return n.b->run(*n.b, f);
     return n.c ? n.c->run(*n.c, f) : kDone;
 }
 
@@ -134,9 +98,9 @@ template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, X
     RValue& v = f.locals[n.slot].simplevalue;
     while (code == kDone) {
         double lim;
-        bool truth;
+        bool truth = false;
         if (!v.str && Node_Operand<LK>(limit, f, lim))
-            truth = Compare<Op>(v.val, lim);
+            truth = Node_Compare<Op>(v.val, lim);
         else if (!Node_Truth(cond, f, "Expression expected", truth))
             return kFailed;
         if (!truth) return kDone;
@@ -199,7 +163,7 @@ template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     }
     CVariableList* list = Node_List(n, f);
     const RVariable* v = list ? Node_FindCached(*list, n) : nullptr;
-    const RValue* e = v ? Node_ElementAt(*v, row, col) : nullptr;
+    const RValue* e = v ? Variable_ElementAt(*v, row, col) : nullptr;
     if (!e || e->str) return r;
     r.v = e->val;
     r.ok = true;
@@ -215,10 +179,6 @@ template <size_t... K1> constexpr auto ElemTable(std::index_sequence<K1...>) {
 constexpr auto kListElem2 = ElemTable(std::make_index_sequence<4>());
 constexpr XNumFn kListElem1[4] = {&ListElem<kShapeAny, -1>, &ListElem<kShapeConst, -1>, &ListElem<kShapeLocal, -1>,
                                   &ListElem<kShapeArg, -1>};
-
-bool IsCompare(const XNode& c) {
-    return c.kind == kNodeBinary && c.op >= kOpLess && c.op <= kOpGreater;
-}
 
 } // namespace
 
@@ -270,7 +230,7 @@ XRunFn Node_FastIf(const XNode& n) {
     const XNode& c = *n.a;
     if (c.kind == kNodeBinary && (c.op == kOpOr || c.op == kOpAnd) && c.a->num && c.b->num)
         return c.op == kOpOr ? &IfLogic<kOpOr> : &IfLogic<kOpAnd>;
-    if (!IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
+    if (!Node_IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
     return kIf[size_t(c.op - kOpLess)][size_t(c.a->shape & 3)][size_t(c.b->shape & 3)];
 }
 

@@ -229,7 +229,7 @@ XNode* CLower::For(const RToken& t) {
     const XNode& init = *n.a;
     const XNode& cond = *n.b;
     const XNode& step = *n.c;
-    const bool compare = cond.kind == kNodeBinary && cond.op >= kOpLess && cond.op <= kOpGreater;
+    const bool compare = Node_IsCompare(cond);
     const bool overLocal = init.kind == kNodeAssign && init.ref == kRefLocal && init.op == kTokAssign;
     if (overLocal && compare && cond.a->shape == kShapeLocal && cond.a->slot == init.slot && cond.b->num &&
         step.kind == kNodeAssign && step.ref == kRefLocal && step.slot == init.slot &&

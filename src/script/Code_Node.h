@@ -6,6 +6,7 @@
 #include "script/Script_State.h"
 #include "world/Instance_Class.h"
 
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -153,12 +154,32 @@ bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out)
 // A plain operator on two reals; false for a division by zero.
 bool Node_RealOp(int32_t op, double a, double b, double& out);
 
-// An element of a variable: (row, col), (0, 0) being the plain value; null when it does not exist.
-inline const RValue* Node_ElementAt(const RVariable& v, int32_t row, int32_t col) {
-    if ((row | col) == 0) return &v.simplevalue;
-    if (size_t(row) >= v.value.size()) return nullptr;
-    const auto& r = v.value[size_t(row)];
-    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
+// An element of a local, or null when it or the local (declared, never written) is missing.
+inline const RValue* Node_LocalElementAt(const RVariable& v, int32_t row, int32_t col) {
+    return Local_IsUnset(v.simplevalue) ? nullptr : Variable_ElementAt(v, row, col);
+}
+
+// The comparisons of reals, with the language's tolerance.
+template <int32_t Op> inline bool Node_Compare(double a, double b) {
+    constexpr double eps = 1e-13;
+    if constexpr (Op == kOpLess) {
+        return a - b < -eps;
+    } else if constexpr (Op == kOpLessEqual) {
+        return a - b <= eps;
+    } else if constexpr (Op == kOpGreater) {
+        return a - b > eps;
+    } else if constexpr (Op == kOpGreaterEqual) {
+        return a - b >= -eps;
+    } else if constexpr (Op == kOpEqual) {
+        return std::fabs(a - b) < eps;
+    } else {
+        static_assert(Op == kOpNotEqual);
+        return a - b < -eps || a - b > eps;
+    }
+}
+
+inline bool Node_IsCompare(const XNode& c) {
+    return c.kind == kNodeBinary && c.op >= kOpLess && c.op <= kOpGreater;
 }
 
 // Counts a loop pass or call against the budget of fuzzing runs.
@@ -195,9 +216,6 @@ inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
     }
     }
 }
-
-// The element at (row, col), made (with the rows up to it) when missing.
-RValue& Node_ElementForWrite(RVariable& var, int32_t row, int32_t col);
 
 // The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
 inline CVariableList* Node_List(const XNode& n, XFrame& f) {

@@ -127,18 +127,6 @@ int32_t AssignValue(const XNode& n, XFrame& f, RValue& cur, bool isNum, double x
     return kDone;
 }
 
-} // namespace
-
-RValue& Node_ElementForWrite(RVariable& var, int32_t row, int32_t col) {
-    if ((row | col) == 0) return var.simplevalue;
-    if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
-    auto& r = var.value[size_t(row)];
-    if (r.size() <= size_t(col)) Variable_GrowRow(r, size_t(col) + 1);
-    return r[size_t(col)];
-}
-
-namespace {
-
 int32_t WithOne(CInstance* inst, const XNode& body, XFrame& f) {
     CInstance* oldSelf = f.self;
     CInstance* oldOther = f.other;
@@ -163,7 +151,7 @@ int32_t Node_RunBlock(const XNode& n, XFrame& f) {
 }
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
-    bool truth;
+    bool truth = false;
     if (!Node_Truth(*n.a, f, "Expression expected", truth)) return kFailed;
     if (truth) return n.b->run(*n.b, f);
     return n.c ? n.c->run(*n.c, f) : kDone;
@@ -171,7 +159,7 @@ int32_t Node_RunIf(const XNode& n, XFrame& f) {
 
 int32_t Node_RunWhile(const XNode& n, XFrame& f) {
     for (;;) {
-        bool truth;
+        bool truth = false;
         if (!Node_Truth(*n.a, f, "Boolean expression expected", truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
@@ -185,7 +173,7 @@ int32_t Node_RunDo(const XNode& n, XFrame& f) {
         if (!Node_Step(n, f)) return kFailed;
         int32_t code = n.a->run(*n.a, f);
         if (!NextPass(code)) return code;
-        bool truth;
+        bool truth = false;
         if (!Node_Truth(*n.b, f, "Boolean expression expected", truth)) return kFailed;
         if (truth) return kDone;
     }
@@ -195,7 +183,7 @@ int32_t Node_RunFor(const XNode& n, XFrame& f) {
     RValue scratch;
     int32_t code = Node_RunInto(*n.a, f, scratch);
     while (code == kDone) {
-        bool truth;
+        bool truth = false;
         if (!Node_Truth(*n.b, f, "Expression expected", truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
@@ -331,7 +319,7 @@ int32_t Node_RunSwitch(const XNode& n, XFrame& f) {
 int32_t Node_RunAssignLocal(const XNode& n, XFrame& f) {
     RValue& cur = f.locals[n.slot].simplevalue;
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     if (n.op != kTokAssign && Local_IsUnset(cur)) {
@@ -346,7 +334,7 @@ int32_t Node_RunAssignLocal(const XNode& n, XFrame& f) {
 
 int32_t Node_RunAssignArg(const XNode& n, XFrame& f) {
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     f.st.argHigh = std::max(f.st.argHigh, n.slot + 1);
@@ -355,7 +343,7 @@ int32_t Node_RunAssignArg(const XNode& n, XFrame& f) {
 
 int32_t Node_RunAssignListVar(const XNode& n, XFrame& f) {
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     // The variable is looked up after the expression ran, which may have added to the same list.
@@ -379,7 +367,7 @@ int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
         return kFailed;
     }
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     const int32_t index = row * kArrayDim + col;
@@ -406,14 +394,14 @@ int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
             var = &list->FindOrAdd(n.id);
         }
     }
-    RValue* e = const_cast<RValue*>(Node_ElementAt(*var, row, col));
+    RValue* e = const_cast<RValue*>(Variable_ElementAt(*var, row, col));
     if (e) return AssignValue(n, f, *e, isNum, x, v);
-    if (n.op == kTokAssign) return AssignValue(n, f, Node_ElementForWrite(*var, row, col), isNum, x, v);
+    if (n.op == kTokAssign) return AssignValue(n, f, Variable_ElementAtForWrite(*var, row, col), isNum, x, v);
     if (!f.st.treatUninitAsZero) return Node_UnknownVariable(n, f, index, v) ? kDone : kFailed;
     // A missing element reads as 0; it is only made when the operator succeeds.
     if (isNum) v.SetReal(x);
     if (!Combine(n, f, RValue(), v)) return kFailed;
-    Node_ElementForWrite(*var, row, col) = *f.result;
+    Variable_ElementAtForWrite(*var, row, col) = *f.result;
     return kDone;
 }
 
@@ -421,7 +409,7 @@ int32_t Node_RunAssign(const XNode& n, XFrame& f) {
     int32_t owner, index;
     if (!Node_Target(n, f, owner, index)) return kFailed;
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     if (isNum) v.SetReal(x);
@@ -445,7 +433,7 @@ int32_t Node_RunAssign(const XNode& n, XFrame& f) {
 
 int32_t Node_RunAssignBuiltinSelf(const XNode& n, XFrame& f) {
     bool isNum;
-    double x;
+    double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     if (isNum) v.SetReal(x);

@@ -49,12 +49,8 @@ RVariable& CVariableList::FindOrAdd(int32_t id) {
 }
 
 const RValue* Variable_Element(const RVariable& var, int32_t index) {
-    if (index == 0) return &var.simplevalue;
     if (index < 0) return nullptr;
-    size_t row = size_t(index / kArrayDim), col = size_t(index % kArrayDim);
-    if (row >= var.value.size() || col >= var.value[row].size()) return nullptr;
-    if (row == 0 && col == 0) return &var.simplevalue;
-    return &var.value[row][col];
+    return Variable_ElementAt(var, index / kArrayDim, index % kArrayDim);
 }
 
 void Variable_GrowRow(std::vector<RValue>& row, size_t size) {
@@ -67,14 +63,17 @@ void Variable_GrowRow(std::vector<RValue>& row, size_t size) {
         row.resize(size);
 }
 
+RValue& Variable_ElementAtForWrite(RVariable& var, int32_t row, int32_t col) {
+    if ((row | col) == 0) return var.simplevalue;
+    if (var.value.size() < size_t(row) + 1) var.value.resize(size_t(row) + 1);
+    auto& r = var.value[size_t(row)];
+    if (r.size() <= size_t(col)) Variable_GrowRow(r, size_t(col) + 1);
+    return r[size_t(col)];
+}
+
 RValue& Variable_ElementForWrite(RVariable& var, int32_t index) {
     if (index <= 0) return var.simplevalue; // negative indices never reach storage
-    size_t row = size_t(index / kArrayDim), col = size_t(index % kArrayDim);
-    if (var.value.size() < row + 1) var.value.resize(row + 1);
-    auto& r = var.value[row];
-    if (r.size() < col + 1) Variable_GrowRow(r, col + 1);
-    if (row == 0 && col == 0) return var.simplevalue;
-    return r[col];
+    return Variable_ElementAtForWrite(var, index / kArrayDim, index % kArrayDim);
 }
 
 void CVariableList::SetVar(int32_t id, int32_t index, const RValue& v) {

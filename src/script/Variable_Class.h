@@ -55,6 +55,15 @@ class CVariableList {
     void LoadFromStream(CStream& s);
 };
 
+// The element at (row, col) of a variable, (0, 0) being the plain value; null when it does not exist.
+inline const RValue* Variable_ElementAt(const RVariable& v, int32_t row, int32_t col) {
+    if ((row | col) == 0) return &v.simplevalue;
+    if (size_t(row) >= v.value.size()) return nullptr;
+    const auto& r = v.value[size_t(row)];
+    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
+}
+// The element at (row, col), made (with the rows up to it) when missing.
+RValue& Variable_ElementAtForWrite(RVariable& var, int32_t row, int32_t col);
 // The element at a combined index of a variable, or null when its row or column does not exist.
 const RValue* Variable_Element(const RVariable& var, int32_t index);
 // Makes a row size elements long (new ones real 0).
