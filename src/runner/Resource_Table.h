@@ -24,6 +24,12 @@ template <class T> struct CResourceTable {
         names.push_back(std::move(name));
         return Count() - 1;
     }
+    // Adds a resource made at run time, named prefix + its index ("__newroom3").
+    int AddGenerated(std::unique_ptr<T> item, const char* prefix) {
+        int i = Add(std::move(item), "");
+        names[size_t(i)] = prefix + std::to_string(i);
+        return i;
+    }
     // Index of the first resource with this name, or -1.
     int Find(const std::string& name) const {
         for (int i = 0; i < Count(); ++i)

@@ -111,10 +111,7 @@ ZV_FUNCTION(f_room_set_view_enabled) {
     if (CRoom* r = Res(a)) r->r_enableviews = a.Real(1) >= 0.5;
 }
 ZV_FUNCTION(f_room_add) {
-    auto& t = Room_Table();
-    int32_t i = t.Add(std::make_unique<CRoom>(), "");
-    t.names[size_t(i)] = "__newroom" + std::to_string(i);
-    result.SetReal(i);
+    result.SetReal(Room_Table().AddGenerated(std::make_unique<CRoom>(), "__newroom"));
 }
 ZV_FUNCTION(f_room_duplicate) {
     CArgs a{args, argc};
@@ -125,10 +122,7 @@ ZV_FUNCTION(f_room_duplicate) {
     }
     auto copy = std::make_unique<CRoom>();
     copy->Assign(*src);
-    auto& t = Room_Table();
-    int32_t i = t.Add(std::move(copy), "");
-    t.names[size_t(i)] = "__newroom" + std::to_string(i);
-    result.SetReal(i);
+    result.SetReal(Room_Table().AddGenerated(std::move(copy), "__newroom"));
 }
 ZV_FUNCTION(f_room_assign) {
     CArgs a{args, argc};

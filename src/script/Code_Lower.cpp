@@ -60,7 +60,7 @@ class CLower {
     }
 
     // Fills the variable fields of n from reference t: id, owner, slot, owner expression and indices;
-    // returns the shape: 0 general, 1 argument, 2 local, 3 list variable (4 and 5: elements of the last two).
+    // returns what the reference resolved to (kRef...).
     int32_t Reference(const RToken& t, XNode& n);
     XNode* Assign(const RToken& t);
     XNode* For(const RToken& t);

@@ -101,24 +101,25 @@ ZV_FUNCTION(f_object_set_parent) {
 }
 
 ZV_FUNCTION(f_object_add) {
-    auto& t = Object_Table();
-    int32_t i = t.Add(std::make_unique<CObject>(), "");
-    t.names[size_t(i)] = "__newobject" + std::to_string(i);
-    result.SetReal(i);
+    result.SetReal(Object_Table().AddGenerated(std::make_unique<CObject>(), "__newobject"));
+}
+
+// Deletes resource i of a table, kept until the frame ends (it may be running); false, after the
+// message, when there is no such resource.
+template <class T> bool RetireResource(CResourceTable<T>& t, int32_t i, const char* missing) {
+    if (!t.Exists(i)) {
+        ShowErrorInContext(missing, false);
+        return false;
+    }
+    World_Retire(std::move(t.items[size_t(i)]));
+    t.names[size_t(i)].clear();
+    return true;
 }
 
 ZV_FUNCTION(f_object_delete) {
     CArgs a{args, argc};
-    auto& t = Object_Table();
-    int32_t o = a.Int32(0);
-    if (!t.Exists(o)) {
-        ShowErrorInContext("Trying to delete non-existing object.", false);
-        return;
-    }
-    // Kept until the frame ends: one of its events may be running.
-    World_Retire(std::move(t.items[size_t(o)]));
-    t.names[size_t(o)].clear();
-    Event_RebuildLists();
+    if (RetireResource(Object_Table(), a.Int32(0), "Trying to delete non-existing object."))
+        Event_RebuildLists();
 }
 
 ZV_FUNCTION(f_object_event_clear) {
@@ -157,21 +158,11 @@ ZV_FUNCTION(f_timeline_get_name) {
     result.SetString(TimeLine_Table().Exists(i) ? TimeLine_Table().names[size_t(i)] : "<undefined>");
 }
 ZV_FUNCTION(f_timeline_add) {
-    auto& t = TimeLine_Table();
-    int32_t i = t.Add(std::make_unique<CTimeLine>(), "");
-    t.names[size_t(i)] = "__newtimeline" + std::to_string(i);
-    result.SetReal(i);
+    result.SetReal(TimeLine_Table().AddGenerated(std::make_unique<CTimeLine>(), "__newtimeline"));
 }
 ZV_FUNCTION(f_timeline_delete) {
     CArgs a{args, argc};
-    auto& t = TimeLine_Table();
-    int32_t i = a.Int32(0);
-    if (!t.Exists(i)) {
-        ShowErrorInContext("Trying to delete non-existing timeline.", false);
-        return;
-    }
-    World_Retire(std::move(t.items[size_t(i)]));
-    t.names[size_t(i)].clear();
+    RetireResource(TimeLine_Table(), a.Int32(0), "Trying to delete non-existing timeline.");
 }
 ZV_FUNCTION(f_timeline_clear) {
     CArgs a{args, argc};
