@@ -327,6 +327,16 @@ bool Node_ValBuiltinSelf(const XNode& n, XFrame& f, RValue& out) {
     return Node_UnknownVariable(n, f, 0, out);
 }
 
+RVariable* Node_FindAndCache(CVariableList& list, const XNode& n) {
+    auto& vars = list.v_vars;
+    for (size_t i = vars.size(); i-- > 0;)
+        if (vars[i].ind == n.id) {
+            n.cache = int32_t(i);
+            return &vars[i];
+        }
+    return nullptr;
+}
+
 // --- operators ----------------------------------------------------------------------------------------
 
 inline bool Node_NumUnaryImpl(const XNode& n, XFrame& f, double& d) {
@@ -394,6 +404,77 @@ bool Node_ValBinary(const XNode& n, XFrame& f, RValue& out) {
     }
     if (const char* error = Op_Binary(n.op, l, r, out)) return Node_Fail(n, f, error);
     return true;
+}
+
+namespace {
+
+[[gnu::noinline]] bool BinaryValues(const XNode& n, XFrame& f, const RValue& l, const RValue& r, RValue& out) {
+    double d;
+    if (!l.str && !r.str && RealOp(n.op, l.val, r.val, d)) {
+        out.SetReal(d);
+        return true;
+    }
+    if (const char* error = Op_Binary(n.op, l, r, out)) return Node_Fail(n, f, error);
+    return true;
+}
+
+// A binary operator fixed ahead whose operands are not both pure (a call on either side, say): the same
+// steps as the general routine without choosing the operator at run time.
+template <int32_t Op> bool ValBinaryOp(const XNode& n, XFrame& f, RValue& out) {
+    RValue l, r;
+    if (!n.a->val(*n.a, f, l)) return false;
+    double d;
+    if (!l.str) {
+        if constexpr (Op == kOpMod || Op == kOpIntDiv) {
+            if (DivModConst(Op, l.val, *n.b, d)) {
+                out.SetReal(d);
+                return true;
+            }
+        }
+        if (Node_FastNum(*n.b, f, r.val) && Apply<Op>(l.val, r.val, d)) {
+            out.SetReal(d);
+            return true;
+        }
+    }
+    if (!n.b->val(*n.b, f, r)) return false;
+    if (!l.str && !r.str && Apply<Op>(l.val, r.val, d)) {
+        out.SetReal(d);
+        return true;
+    }
+    return BinaryValues(n, f, l, r, out);
+}
+
+} // namespace
+
+XValFn Node_BinaryVal(int32_t op) {
+    switch (op) {
+    case kOpAdd:
+        return &ValBinaryOp<kOpAdd>;
+    case kOpSub:
+        return &ValBinaryOp<kOpSub>;
+    case kOpMul:
+        return &ValBinaryOp<kOpMul>;
+    case kOpDiv:
+        return &ValBinaryOp<kOpDiv>;
+    case kOpIntDiv:
+        return &ValBinaryOp<kOpIntDiv>;
+    case kOpMod:
+        return &ValBinaryOp<kOpMod>;
+    case kOpLess:
+        return &ValBinaryOp<kOpLess>;
+    case kOpLessEqual:
+        return &ValBinaryOp<kOpLessEqual>;
+    case kOpGreater:
+        return &ValBinaryOp<kOpGreater>;
+    case kOpGreaterEqual:
+        return &ValBinaryOp<kOpGreaterEqual>;
+    case kOpEqual:
+        return &ValBinaryOp<kOpEqual>;
+    case kOpNotEqual:
+        return &ValBinaryOp<kOpNotEqual>;
+    default:
+        return &Node_ValBinary;
+    }
 }
 
 bool Node_ValBad(const XNode& n, XFrame& f, RValue&) {

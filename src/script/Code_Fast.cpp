@@ -14,7 +14,7 @@ constexpr int32_t kCompareCount = kOpGreater - kOpLess + 1;
 
 // Puts the real x into a value by an assignment (=, +=, -=, *=), and into the result slot; false when
 // the value holds a text and the general routine must decide.
-template <int32_t Assign> inline bool AssignReal(RValue& cur, double x, XFrame& f) {
+template <int32_t Assign> [[gnu::always_inline]] inline bool AssignReal(RValue& cur, double x, XFrame& f) {
     if constexpr (Assign == kTokAssign) {
         cur.SetReal(x);
     } else {
@@ -36,12 +36,28 @@ template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame&
     return Node_RunAssignLocal(n, f);
 }
 
+// An index of a known shape, rounded as every index is; false leaves it to the general path.
+template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
+    double d;
+    return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
+}
+
+// Row and column of an element reference whose one or two indices have known shapes (K2 < 0: one).
+template <int32_t K1, int32_t K2> [[gnu::always_inline]] inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
+    if constexpr (K2 < 0) {
+        row = 0;
+        return IndexOf<K1>(*n.b, f, col);
+    } else {
+        return IndexOf<K1>(*n.b, f, row) && IndexOf<K2>(*n.c, f, col);
+    }
+}
+
 // An element of a list variable or a local, its indices and value pure: the element is changed in place
 // when it exists and holds a real (or is simply replaced by a real).
-template <int32_t Assign, bool Local> int32_t AssignElem(const XNode& n, XFrame& f) {
+template <int32_t Assign, bool Local, int32_t K1, int32_t K2> int32_t AssignElem(const XNode& n, XFrame& f) {
     int32_t row, col;
     double x;
-    if (Node_NumRowCol(n, f, row, col) && Node_FastNum(*n.d, f, x)) {
+    if (RowCol<K1, K2>(n, f, row, col) && Node_FastNum(*n.d, f, x)) {
         RVariable* var = nullptr;
         if constexpr (Local) {
             var = &f.locals[n.slot];
@@ -146,21 +162,11 @@ constexpr std::array<ShapeTable, kCompareCount> CompareTables(std::index_sequenc
 constexpr auto kIf = CompareTables<IfPick>(std::make_index_sequence<kCompareCount>());
 constexpr auto kFor = CompareTables<ForPick>(std::make_index_sequence<kCompareCount>());
 
-// An index of a known shape, rounded as every index is; false leaves it to the general path.
-template <int32_t K> inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
-    double d;
-    return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
-}
-
 // An element of a list variable read as a real, for one or two indices of known shapes (K2 < 0: one).
 template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     XNum r{0, false};
-    int32_t row = 0, col;
-    if constexpr (K2 < 0) {
-        if (!IndexOf<K1>(*n.b, f, col)) return r;
-    } else if (!IndexOf<K1>(*n.b, f, row) || !IndexOf<K2>(*n.c, f, col)) {
-        return r;
-    }
+    int32_t row, col;
+    if (!RowCol<K1, K2>(n, f, row, col)) return r;
     CVariableList* list = Node_List(n, f);
     const RVariable* v = list ? Node_FindCached(*list, n) : nullptr;
     const RValue* e = v ? Variable_ElementAt(*v, row, col) : nullptr;
@@ -179,6 +185,18 @@ template <size_t... K1> constexpr auto ElemTable(std::index_sequence<K1...>) {
 constexpr auto kListElem2 = ElemTable(std::make_index_sequence<4>());
 constexpr XNumFn kListElem1[4] = {&ListElem<kShapeAny, -1>, &ListElem<kShapeConst, -1>, &ListElem<kShapeLocal, -1>,
                                   &ListElem<kShapeArg, -1>};
+
+// [local][first index shape][0: no second index, else its shape + 1] for each assignment operator.
+template <int32_t Assign, bool Local, int32_t K1, size_t... K2> constexpr auto AssignElemRow(std::index_sequence<K2...>) {
+    return std::array<XRunFn, 5>{&AssignElem<Assign, Local, K1, int32_t(K2) - 1>...};
+}
+template <int32_t Assign, bool Local, size_t... K1> constexpr auto AssignElemShapes(std::index_sequence<K1...>) {
+    return std::array<std::array<XRunFn, 5>, 4>{AssignElemRow<Assign, Local, int32_t(K1)>(std::make_index_sequence<5>())...};
+}
+template <int32_t Assign>
+constexpr std::array<std::array<std::array<XRunFn, 5>, 4>, 2> kAssignElem = {
+    AssignElemShapes<Assign, false>(std::make_index_sequence<4>()),
+    AssignElemShapes<Assign, true>(std::make_index_sequence<4>())};
 
 } // namespace
 
@@ -201,16 +219,17 @@ XRunFn Node_FastAssignLocal(const XNode& n) {
 
 XRunFn Node_FastAssignElem(const XNode& n) {
     if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num) return nullptr;
-    const bool local = n.ref == kRefLocalElem;
+    const size_t local = n.ref == kRefLocalElem ? 1 : 0;
+    const size_t k1 = size_t(n.b->shape & 3), k2 = n.c ? size_t(n.c->shape & 3) + 1 : 0;
     switch (n.op) {
     case kTokAssign:
-        return local ? &AssignElem<kTokAssign, true> : &AssignElem<kTokAssign, false>;
+        return kAssignElem<kTokAssign>[local][k1][k2];
     case kTokAddAssign:
-        return local ? &AssignElem<kTokAddAssign, true> : &AssignElem<kTokAddAssign, false>;
+        return kAssignElem<kTokAddAssign>[local][k1][k2];
     case kTokSubAssign:
-        return local ? &AssignElem<kTokSubAssign, true> : &AssignElem<kTokSubAssign, false>;
+        return kAssignElem<kTokSubAssign>[local][k1][k2];
     case kTokMulAssign:
-        return local ? &AssignElem<kTokMulAssign, true> : &AssignElem<kTokMulAssign, false>;
+        return kAssignElem<kTokMulAssign>[local][k1][k2];
     default:
         return nullptr;
     }

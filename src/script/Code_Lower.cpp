@@ -163,7 +163,7 @@ XNode* CLower::Expr(const RToken& t) {
             n.num = Node_BinaryNum(n.op, n.a->shape, n.b->shape);
             n.val = &Node_ValBinaryPure;
         } else {
-            n.val = &Node_ValBinary;
+            n.val = Node_BinaryVal(n.op);
         }
         return &n;
     case kNodeCall: {

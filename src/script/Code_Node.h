@@ -104,6 +104,8 @@ XNum Node_NumUnary(const XNode&, XFrame&);
 bool Node_ValUnary(const XNode&, XFrame&, RValue&);
 bool Node_ValBinaryPure(const XNode&, XFrame&, RValue&);
 bool Node_ValBinary(const XNode&, XFrame&, RValue&);
+// The general routine of a binary operator fixed ahead (one of its operands not pure).
+XValFn Node_BinaryVal(int32_t op);
 bool Node_ValCall(const XNode&, XFrame&, RValue&);      // a built-in function of any count
 bool Node_ValCallFixed(const XNode&, XFrame&, RValue&); // a built-in function of a fixed count
 bool Node_ValCallScript(const XNode&, XFrame&, RValue&);
@@ -193,7 +195,7 @@ inline bool Node_Step(const XNode&, XFrame&) {
 
 // A pure expression's value as a real, reading constants, locals and argument slots in place; false when
 // the expression is not pure or its value is not plainly a real.
-inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
+[[gnu::always_inline]] inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
     switch (x.shape) {
     case kShapeConst:
         d = x.k;
@@ -218,7 +220,7 @@ inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
 }
 
 // The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
-inline CVariableList* Node_List(const XNode& n, XFrame& f) {
+[[gnu::always_inline]] inline CVariableList* Node_List(const XNode& n, XFrame& f) {
     if (n.owner == kOwnerGlobal) return &f.st.globals;
     if (n.owner == kOwnerUnqualified) {
         size_t pos = size_t(n.id - kUserVarBase);
@@ -227,22 +229,20 @@ inline CVariableList* Node_List(const XNode& n, XFrame& f) {
     return f.self ? &f.self->i_vars : nullptr;
 }
 
+// The variable n.id in a list, searched for and remembered in the node (out of line).
+RVariable* Node_FindAndCache(CVariableList& list, const XNode& n);
+
 // The variable n.id in a list, looked for first where it was found last time.
-inline RVariable* Node_FindCached(CVariableList& list, const XNode& n) {
+[[gnu::always_inline]] inline RVariable* Node_FindCached(CVariableList& list, const XNode& n) {
     auto& vars = list.v_vars;
     const int32_t id = n.id;
-    size_t slot = size_t(n.cache);
-    if (slot < vars.size() && vars[slot].ind == id) return &vars[slot];
-    for (size_t i = vars.size(); i-- > 0;)
-        if (vars[i].ind == id) {
-            n.cache = int32_t(i);
-            return &vars[i];
-        }
-    return nullptr;
+    const uint32_t hint = uint32_t(n.cache);
+    if (Variable_InBounds(vars, hint) && vars[hint].ind == id) return &vars[hint];
+    return Node_FindAndCache(list, n);
 }
 
 // A real as an index when it rounds into 0 .. 31999; false leaves it to the general path and its errors.
-inline bool Node_IndexOf(double d, int32_t& out) {
+[[gnu::always_inline]] inline bool Node_IndexOf(double d, int32_t& out) {
     if (!(d > -0.5 && d < kArrayDim - 0.5)) return false;
     // Adding and taking away 2^52 rounds to the nearest integer, halves to even; in this range the
     // result is the index itself (above -0.5 a negative real rounds to 0).
@@ -251,13 +251,13 @@ inline bool Node_IndexOf(double d, int32_t& out) {
 }
 
 // A pure index at hand as an integer in range.
-inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
+[[gnu::always_inline]] inline bool Node_NumIndex(const XNode& x, XFrame& f, int32_t& out) {
     double d;
     return Node_FastNum(x, f, d) && Node_IndexOf(d, out);
 }
 
 // Row and column of an element reference (b: first index, c: second) when its indices are at hand.
-inline bool Node_NumRowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
+[[gnu::always_inline]] inline bool Node_NumRowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     if (!n.c) {
         row = 0;
         return Node_NumIndex(*n.b, f, col);
@@ -276,7 +276,7 @@ inline bool Node_Arguments(const XNode& n, XFrame& f, RValue* args) {
 }
 
 // An operand of a shape known ahead: read in place, or through its routine.
-template <int32_t K> inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
+template <int32_t K> [[gnu::always_inline]] inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
     if constexpr (K == kShapeConst) {
         d = x.k;
         return true;

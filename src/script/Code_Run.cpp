@@ -651,50 +651,86 @@ namespace {
 // A frame of the argument stack for one script call: its slots are real 0 when taken, and whatever was
 // written in them is cleared when it is given back. Writes to a frame's slots beyond the arguments
 // passed are counted in argHigh while the frame is the running call's.
-class CStackFrame {
-  public:
-    explicit CStackFrame(CScriptState& st) : m_st(st) {
-        if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
-        m_slots = st.argStack.get() + size_t(st.argTop++) * kMaxArgs;
-    }
-    ~CStackFrame() {
-        int32_t used = kMaxArgs;
-        if (m_began) {
-            used = std::max(m_used, m_st.argHigh);
-            m_st.argHigh = m_high;
-        }
-        for (int32_t i = 0; i < used; ++i) m_slots[i].SetReal(0);
-        --m_st.argTop;
-    }
-    CStackFrame(const CStackFrame&) = delete;
-    CStackFrame& operator=(const CStackFrame&) = delete;
-    RValue* Get() { return m_slots; }
-    // The arguments are in: the frame becomes the running call's.
-    void Begin(int32_t count) {
-        m_used = count;
-        m_began = true;
-        m_high = m_st.argHigh;
-        m_st.argHigh = 0;
-    }
+inline void ClearSlots(RValue* slots, int32_t used) {
+    for (int32_t i = 0; i < used; ++i) slots[i].SetReal(0);
+}
 
-  private:
-    CScriptState& m_st;
-    RValue* m_slots;
-    int32_t m_used = kMaxArgs;
-    int32_t m_high = 0;
-    bool m_began = false;
-};
+[[gnu::noinline, gnu::cold]] bool ScriptFailed(CScriptState& st, int32_t index, RValue& out) {
+    out.SetString("ERROR");
+    if (!st.errorFatal) PrefixScript(st, index);
+    return false;
+}
+
+// A call whose frame is taken, for what the direct path below does not cover (code that is not a plain
+// compiled program, or a first call before the stack of frames exists).
+[[gnu::noinline]] bool CallInFrame(CScriptState& st, int32_t index, const XFrame& f, RValue& out, RValue* args,
+                                   int32_t argc) {
+    const int32_t high = st.argHigh;
+    st.argHigh = 0;
+    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc);
+    ClearSlots(args, std::max(argc, st.argHigh));
+    st.argHigh = high;
+    return ok;
+}
 
 } // namespace
 
 bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
     CScriptState& st = f.st;
+    const int32_t top = st.argTop;
     // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
-    if (st.argTop >= kArgFrames) return Node_ValCallScriptDeep(n, f, out);
-    CStackFrame frame(st);
-    RValue* args = frame.Get();
-    if (!Node_Arguments(n, f, args)) return false;
-    frame.Begin(n.count);
-    return CallScript(st, n.id - kScriptIdBase, f.self, f.other, out, true, args, n.count);
+    if (top >= kArgFrames) return Node_ValCallScriptDeep(n, f, out);
+    if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
+    RValue* args = st.argStack.get() + size_t(top) * kMaxArgs;
+    st.argTop = top + 1;
+    const int32_t argc = n.count;
+    if (!Node_Arguments(n, f, args)) {
+        ClearSlots(args, argc);
+        st.argTop = top;
+        return false;
+    }
+    const int32_t index = n.id - kScriptIdBase;
+    const CScript* script = st.scripts.Get(index);
+    const CCode* code = script ? script->s_code.get() : nullptr;
+    if (!code || !code->i_runnable || !f.self || !f.other) {
+        bool ok = false;
+        if (code)
+            ok = CallInFrame(st, index, f, out, args, argc);
+        else
+            ClearSlots(args, argc);
+        st.argTop = top;
+        return ok;
+    }
+    // A compiled program called from running code: the execution around it has set the stack base, its
+    // self and other exist, and everything the call changes in the state is put back here.
+    char here;
+    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse)) {
+        ClearSlots(args, argc);
+        st.argTop = top;
+        return NestedTooDeeply(st, index);
+    }
+    RValue* const prevSlots = st.argSlots;
+    const int32_t prevCount = st.argCount;
+    const int32_t prevHigh = st.argHigh;
+    const std::string* const prevName = st.scriptName;
+    st.argSlots = args;
+    st.argCount = argc;
+    st.argHigh = 0;
+    st.scriptName = &st.scripts.names[size_t(index)];
+    ++st.callDepth;
+    out.SetReal(0);
+    st.errorFlag = false;
+    st.errorFatal = false;
+    const bool ok = RunProgram(st, *code, f.self, f.other, out);
+    --st.callDepth;
+    st.argSlots = prevSlots;
+    st.argCount = prevCount;
+    st.scriptName = prevName;
+    ClearSlots(args, std::max(argc, st.argHigh));
+    st.argHigh = prevHigh;
+    st.argTop = top;
+    if (!ok) return ScriptFailed(st, index, out);
+    if (st.strictArguments && (code->i_ArgArray ? argc < code->i_Args : argc != code->i_Args))
+        return BadArgumentCount(st, index, *code, argc, out);
+    return true;
 }
-

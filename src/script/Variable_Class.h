@@ -6,6 +6,7 @@
 #include "script/Variable_Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,11 +57,17 @@ class CVariableList {
 };
 
 // The element at (row, col) of a variable, (0, 0) being the plain value; null when it does not exist.
-inline const RValue* Variable_ElementAt(const RVariable& v, int32_t row, int32_t col) {
+// Whether i is a position in v, without working out the size (a division by the element size).
+template <class T> [[gnu::always_inline]] inline bool Variable_InBounds(const std::vector<T>& v, size_t i) {
+    return i * sizeof(T) < size_t(reinterpret_cast<const char*>(std::to_address(v.end())) -
+                                  reinterpret_cast<const char*>(v.data()));
+}
+
+[[gnu::always_inline]] inline const RValue* Variable_ElementAt(const RVariable& v, int32_t row, int32_t col) {
     if ((row | col) == 0) return &v.simplevalue;
-    if (size_t(row) >= v.value.size()) return nullptr;
-    const auto& r = v.value[size_t(row)];
-    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
+    if (!Variable_InBounds(v.value, uint32_t(row))) return nullptr;
+    const auto& r = v.value[uint32_t(row)];
+    return Variable_InBounds(r, uint32_t(col)) ? &r[uint32_t(col)] : nullptr;
 }
 // The element at (row, col), made (with the rows up to it) when missing.
 RValue& Variable_ElementAtForWrite(RVariable& var, int32_t row, int32_t col);

@@ -88,13 +88,14 @@ int Zvpack_Eval(int argc, char** argv) {
         return 2;
     }
 
-    // Timing covers compiling and running only, so that comparisons leave out the start of the process.
-    const std::clock_t start = std::clock();
     CRunStateScope scope;
     Variable_ResetGlobals();
     Variable_SetTreatUninitAsZero(uninitZero);
     Function_SetStrictArguments(strict);
     Random_SeedGame(true);
+    // Timing covers compiling and running only, so that comparisons leave out the start of the process
+    // and the filling of the built-in tables (the other side's libraries are open before its clock starts).
+    const std::clock_t start = std::clock();
     for (const auto& [name, path] : scripts) {
         std::string text;
         if (!ReadFile(path, text)) {
