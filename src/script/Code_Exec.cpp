@@ -55,6 +55,21 @@ template <int32_t Op> inline bool Apply(double a, double b, double& d) {
 // instead of a division. For whole numbers below 2^51 in size the quotient the general rule truncates
 // is exact, so the results are the same to the bit (the sign of a zero quotient included).
 inline bool DivModConst(int32_t op, double a, const XNode& divisor, double& d) {
+    // Whole numbers from 0 to 2^32 - 1 (the usual case: counters and indices) take one multiplication by
+    // the divisor's 64-bit reciprocal, which gives quotient and remainder exactly for every such number.
+    if (a >= 0 && a < 4294967296.0 && divisor.magic) {
+        const uint32_t n = uint32_t(int64_t(a));
+        if (double(n) == a) {
+            const uint64_t m = divisor.magic;
+            if (op == kOpMod) {
+                d = double(uint64_t((static_cast<unsigned __int128>(m * n) * uint64_t(divisor.k)) >> 64));
+            } else {
+                const uint64_t q = uint64_t((static_cast<unsigned __int128>(m) * n) >> 64);
+                d = q == 0 ? std::copysign(0.0, a) : double(q);
+            }
+            return true;
+        }
+    }
     if (divisor.inv == 0 || !(std::fabs(a) < 2251799813685248.0)) return false;
     const int64_t ia = int64_t(a);
     if (double(ia) != a) return false;

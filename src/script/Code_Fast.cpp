@@ -42,9 +42,41 @@ template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, 
     return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
 }
 
+// Indices of the form [x div c, x mod c], x a local and c a whole constant: the way to address more
+// elements than one index reaches. Both come from one multiplication when x is a whole number from 0 to
+// 2^32 - 1 (exactly what the two operators give); anything else takes the general path.
+constexpr int32_t kSplit = 4;
+
+bool SplitsOneIndex(const XNode& n) {
+    const XNode* div = n.b;
+    const XNode* mod = n.c;
+    return div && mod && div->kind == kNodeBinary && div->op == kOpIntDiv && mod->kind == kNodeBinary &&
+           mod->op == kOpMod && div->a->shape == kShapeLocal && mod->a->shape == kShapeLocal &&
+           div->a->slot == mod->a->slot && div->b->shape == kShapeConst && mod->b->shape == kShapeConst &&
+           div->b->k == mod->b->k && div->b->magic != 0;
+}
+
+[[gnu::always_inline]] inline bool SplitIndex(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
+    const XNode& div = *n.b;
+    const RValue& v = f.locals[div.a->slot].simplevalue;
+    const double x = v.val;
+    if (v.str || !(x >= 0 && x < 4294967296.0)) return false;
+    const uint32_t u = uint32_t(int64_t(x));
+    if (double(u) != x) return false;
+    const uint64_t m = div.b->magic;
+    const uint64_t q = uint64_t((static_cast<unsigned __int128>(m) * u) >> 64);
+    const uint64_t r = uint64_t((static_cast<unsigned __int128>(m * u) * uint64_t(div.b->k)) >> 64);
+    if (q >= uint64_t(kArrayDim) || r >= uint64_t(kArrayDim)) return false;
+    row = int32_t(q);
+    col = int32_t(r);
+    return true;
+}
+
 // Row and column of an element reference whose one or two indices have known shapes (K2 < 0: one).
 template <int32_t K1, int32_t K2> [[gnu::always_inline]] inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
-    if constexpr (K2 < 0) {
+    if constexpr (K1 == kSplit) {
+        return SplitIndex(n, f, row, col);
+    } else if constexpr (K2 < 0) {
         row = 0;
         return IndexOf<K1>(*n.b, f, col);
     } else {
@@ -198,6 +230,9 @@ constexpr std::array<std::array<std::array<XRunFn, 5>, 4>, 2> kAssignElem = {
     AssignElemShapes<Assign, false>(std::make_index_sequence<4>()),
     AssignElemShapes<Assign, true>(std::make_index_sequence<4>())};
 
+template <int32_t Assign> constexpr XRunFn kAssignSplit[2] = {&AssignElem<Assign, false, kSplit, 0>,
+                                                               &AssignElem<Assign, true, kSplit, 0>};
+
 } // namespace
 
 XRunFn Node_FastAssignLocal(const XNode& n) {
@@ -220,6 +255,18 @@ XRunFn Node_FastAssignLocal(const XNode& n) {
 XRunFn Node_FastAssignElem(const XNode& n) {
     if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num) return nullptr;
     const size_t local = n.ref == kRefLocalElem ? 1 : 0;
+    if (SplitsOneIndex(n)) {
+        switch (n.op) {
+        case kTokAssign:
+            return kAssignSplit<kTokAssign>[local];
+        case kTokAddAssign:
+            return kAssignSplit<kTokAddAssign>[local];
+        case kTokSubAssign:
+            return kAssignSplit<kTokSubAssign>[local];
+        default:
+            break;
+        }
+    }
     const size_t k1 = size_t(n.b->shape & 3), k2 = n.c ? size_t(n.c->shape & 3) + 1 : 0;
     switch (n.op) {
     case kTokAssign:
@@ -238,6 +285,7 @@ XRunFn Node_FastAssignElem(const XNode& n) {
 XNumFn Node_FastListElem(const XNode& n) {
     if (!n.b->num || (n.c && !n.c->num)) return nullptr;
     if (!n.c) return kListElem1[n.b->shape & 3];
+    if (SplitsOneIndex(n)) return &ListElem<kSplit, 0>;
     return kListElem2[size_t(n.b->shape & 3)][size_t(n.c->shape & 3)];
 }
 

@@ -52,6 +52,7 @@ struct XNode {
     int32_t position = 0;      // of the node, or of an assignment's target
     int32_t position2 = 0;     // of an assignment itself (its operator errors)
     double inv = 0;            // 1 / k for a constant whole divisor from 1 to 2^31, else 0
+    uint64_t magic = 0;        // 2^64 / k rounded up for such a divisor from 2 on, else 0
     RValue value;              // a constant
 };
 

@@ -357,6 +357,30 @@ TEST_F(ExecTest, ArgumentFramesAreClearedAfterEachCall) {
 
 // div and mod by a constant take a shorter way for whole numbers; it must give what dividing gives,
 // to the bit, across signs, sizes around where the shorter way stops, and numbers with fractions.
+// Elements addressed as [x div c, x mod c] (both indices worked out at once) behave as with the two
+// indices computed apart, for reads, writes and compound writes, on instance and local arrays, including
+// the values where the pair is out of range or not whole.
+TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
+    const char* values[] = {"0", "1", "31999", "32000", "64005", "1023999999", "1024000000", "-1", "-0", "2.5",
+                            "4294967295", "4294967296", "\"7\""};
+    const char* divisors[] = {"2", "32000", "40000"};
+    for (const char* x : values)
+        for (const char* c : divisors)
+            for (const char* where : {"", "var q; "}) {
+                const std::string head = std::string(where) + "var n, r, k; n = " + x + "; ";
+                const std::string fused = head + "q[n div " + c + ", n mod " + c + "] = 5; q[n div " + c +
+                                          ", n mod " + c + "] += 2; return q[n div " + c + ", n mod " + c + "]";
+                const std::string apart = head + "r = n div " + c + "; k = n mod " + c +
+                                          "; q[r, k] = 5; q[r, k] += 2; return q[r, k]";
+                const std::string a = Run(fused);
+                const std::string fusedError = failed ? Message() : "";
+                const std::string b = Run(apart);
+                const std::string apartError = failed ? Message() : "";
+                EXPECT_EQ(a.rfind("FAIL", 0) == 0, b.rfind("FAIL", 0) == 0) << fused << " / " << a << " / " << b;
+                EXPECT_EQ(fusedError.empty() ? a : fusedError, apartError.empty() ? b : apartError) << fused;
+            }
+}
+
 TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
     ASSERT_EQ(Script_Add("f", "return argument0"), 0);
     std::string m;
@@ -372,6 +396,11 @@ TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
                              "31999",
                              "64000",
                              "-123456789",
+                             "2147483647",
+                             "2147483649",
+                             "3000000000",
+                             "4294967295",
+                             "4294967296",
                              "2251799813685247",
                              "-2251799813685247",
                              "2251799813685248",
@@ -380,7 +409,7 @@ TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
                              "3.5",
                              "-3.5",
                              "100000000000000000000000000000"};
-    const char* divisors[] = {"1", "2", "7", "32000", "1000003", "2147483648"};
+    const char* divisors[] = {"1", "2", "3", "7", "32000", "65536", "1000003", "2147483647", "2147483648"};
     for (const char* a : numbers)
         for (const char* b : divisors)
             for (const char* op : {"mod", "div"}) {
