@@ -36,10 +36,28 @@ template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame&
     return Node_RunAssignLocal(n, f);
 }
 
+// Index shapes beyond the operand shapes: a local plus or minus a constant (a[i + 1], a[i - 1]), read in
+// place as the operator would work it out.
+constexpr int32_t kIndexPlus = 5, kIndexMinus = 6;
+
+int32_t IndexShape(const XNode& x) {
+    if (x.kind == kNodeBinary && (x.op == kOpAdd || x.op == kOpSub) && x.a->shape == kShapeLocal &&
+        x.b->shape == kShapeConst)
+        return x.op == kOpAdd ? kIndexPlus : kIndexMinus;
+    return x.shape & 3;
+}
+
 // An index of a known shape, rounded as every index is; false leaves it to the general path.
 template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
     double d;
-    return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
+    if constexpr (K == kIndexPlus || K == kIndexMinus) {
+        const RValue& v = f.locals[x.a->slot].simplevalue;
+        if (v.str) return false;
+        d = K == kIndexPlus ? v.val + x.b->k : v.val - x.b->k;
+        return Node_IndexOf(d, out);
+    } else {
+        return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
+    }
 }
 
 // Indices of the form [x div c, x mod c], x a local and c a whole constant: the way to address more
@@ -128,6 +146,21 @@ template <int32_t Op> int32_t IfLogic(const XNode& n, XFrame& f) {
     return n.c ? n.c->run(*n.c, f) : kDone;
 }
 
+// if (x < c || y > d) and the like: both sides compare a pure operand with a constant, and each
+// comparison is made here rather than through the operator's routine.
+template <int32_t Cmp> [[gnu::always_inline]] inline bool CompareConst(const XNode& c, XFrame& f, bool& truth) {
+    const XNum a = c.a->num(*c.a, f);
+    truth = Node_Compare<Cmp>(a.v, c.b->k);
+    return a.ok;
+}
+template <int32_t Op, int32_t CmpA, int32_t CmpB> int32_t IfLogicConst(const XNode& n, XFrame& f) {
+    const XNode& c = *n.a;
+    bool a, b;
+    if (!CompareConst<CmpA>(*c.a, f, a) || !CompareConst<CmpB>(*c.b, f, b)) return Node_RunIf(n, f);
+    if (Op == kOpOr ? a || b : a && b) return n.b->run(*n.b, f);
+    return n.c ? n.c->run(*n.c, f) : kDone;
+}
+
 template <int32_t K> int32_t ReturnNum(const XNode& n, XFrame& f) {
     double d;
     if (!Node_Operand<K>(*n.a, f, d)) return Node_RunReturn(n, f);
@@ -208,15 +241,27 @@ template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     return r;
 }
 
+// Reads are fitted to the index shapes too: position t of a table stands for shape t, the last two for
+// kIndexPlus and kIndexMinus.
+constexpr size_t kIndexShapes = 6;
+constexpr int32_t ShapeAt(size_t t) {
+    return t < 4 ? int32_t(t) : t == 4 ? kIndexPlus : kIndexMinus;
+}
+constexpr size_t TableAt(int32_t shape) {
+    return shape == kIndexPlus ? 4 : shape == kIndexMinus ? 5 : size_t(shape);
+}
 template <int32_t K1, size_t... K2> constexpr auto ElemRow(std::index_sequence<K2...>) {
-    return std::array<XNumFn, 4>{&ListElem<K1, int32_t(K2)>...};
+    return std::array<XNumFn, kIndexShapes>{&ListElem<K1, ShapeAt(K2)>...};
 }
 template <size_t... K1> constexpr auto ElemTable(std::index_sequence<K1...>) {
-    return std::array<std::array<XNumFn, 4>, 4>{ElemRow<int32_t(K1)>(std::make_index_sequence<4>())...};
+    return std::array<std::array<XNumFn, kIndexShapes>, kIndexShapes>{
+        ElemRow<ShapeAt(K1)>(std::make_index_sequence<kIndexShapes>())...};
 }
-constexpr auto kListElem2 = ElemTable(std::make_index_sequence<4>());
-constexpr XNumFn kListElem1[4] = {&ListElem<kShapeAny, -1>, &ListElem<kShapeConst, -1>, &ListElem<kShapeLocal, -1>,
-                                  &ListElem<kShapeArg, -1>};
+template <size_t... K1> constexpr auto ElemColumn(std::index_sequence<K1...>) {
+    return std::array<XNumFn, kIndexShapes>{&ListElem<ShapeAt(K1), -1>...};
+}
+constexpr auto kListElem2 = ElemTable(std::make_index_sequence<kIndexShapes>());
+constexpr auto kListElem1 = ElemColumn(std::make_index_sequence<kIndexShapes>());
 
 // [local][first index shape][0: no second index, else its shape + 1] for each assignment operator.
 template <int32_t Assign, bool Local, int32_t K1, size_t... K2> constexpr auto AssignElemRow(std::index_sequence<K2...>) {
@@ -229,6 +274,16 @@ template <int32_t Assign>
 constexpr std::array<std::array<std::array<XRunFn, 5>, 4>, 2> kAssignElem = {
     AssignElemShapes<Assign, false>(std::make_index_sequence<4>()),
     AssignElemShapes<Assign, true>(std::make_index_sequence<4>())};
+
+// [first comparison][second comparison] in token order, for || and &&.
+template <int32_t Op, int32_t CmpA, size_t... CmpB> constexpr auto LogicRow(std::index_sequence<CmpB...>) {
+    return std::array<XRunFn, kCompareCount>{&IfLogicConst<Op, CmpA, kOpLess + int32_t(CmpB)>...};
+}
+template <int32_t Op, size_t... CmpA> constexpr auto LogicTable(std::index_sequence<CmpA...>) {
+    return std::array<std::array<XRunFn, kCompareCount>, kCompareCount>{
+        LogicRow<Op, kOpLess + int32_t(CmpA)>(std::make_index_sequence<kCompareCount>())...};
+}
+template <int32_t Op> constexpr auto kIfLogicConst = LogicTable<Op>(std::make_index_sequence<kCompareCount>());
 
 template <int32_t Assign> constexpr XRunFn kAssignSplit[2] = {&AssignElem<Assign, false, kSplit, 0>,
                                                                &AssignElem<Assign, true, kSplit, 0>};
@@ -284,9 +339,9 @@ XRunFn Node_FastAssignElem(const XNode& n) {
 
 XNumFn Node_FastListElem(const XNode& n) {
     if (!n.b->num || (n.c && !n.c->num)) return nullptr;
-    if (!n.c) return kListElem1[n.b->shape & 3];
+    if (!n.c) return kListElem1[TableAt(IndexShape(*n.b))];
     if (SplitsOneIndex(n)) return &ListElem<kSplit, 0>;
-    return kListElem2[size_t(n.b->shape & 3)][size_t(n.c->shape & 3)];
+    return kListElem2[TableAt(IndexShape(*n.b))][TableAt(IndexShape(*n.c))];
 }
 
 XRunFn Node_FastReturn(const XNode& n) {
@@ -295,8 +350,14 @@ XRunFn Node_FastReturn(const XNode& n) {
 
 XRunFn Node_FastIf(const XNode& n) {
     const XNode& c = *n.a;
-    if (c.kind == kNodeBinary && (c.op == kOpOr || c.op == kOpAnd) && c.a->num && c.b->num)
+    if (c.kind == kNodeBinary && (c.op == kOpOr || c.op == kOpAnd) && c.a->num && c.b->num) {
+        auto comparesConst = [](const XNode& x) { return Node_IsCompare(x) && x.a->num && x.b->shape == kShapeConst; };
+        if (comparesConst(*c.a) && comparesConst(*c.b)) {
+            const size_t a = size_t(c.a->op - kOpLess), b = size_t(c.b->op - kOpLess);
+            return c.op == kOpOr ? kIfLogicConst<kOpOr>[a][b] : kIfLogicConst<kOpAnd>[a][b];
+        }
         return c.op == kOpOr ? &IfLogic<kOpOr> : &IfLogic<kOpAnd>;
+    }
     if (!Node_IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
     return kIf[size_t(c.op - kOpLess)][size_t(c.a->shape & 3)][size_t(c.b->shape & 3)];
 }

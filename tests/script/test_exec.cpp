@@ -320,6 +320,11 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var a; a[2] += 1", "FAIL: Unknown variable a or array index out of bounds"},
         {"var a; a[2] = 5; a[2] *= 3; a[0, 1] = 1; return a[2] + a[0, 1]", "16"},
         {"a = \"s\"; if (a < 1) return 1", "FAIL: Cannot compare arguments."},
+        {"a = 5; if (a < 0 || a > 4) return 1 else return 2", "1"},
+        {"a = 5; if (a > 0 && a <= 4) return 1 else return 2", "2"},
+        {"a = 4; if (a >= 4 && a != 3) return 1 else return 2", "1"},
+        {"a = \"s\"; if (a < 0 || a > 4) return 1", "FAIL: Cannot compare arguments."},
+        {"if (qq < 0 || 1 > 0) return 1", "FAIL: Unknown variable qq"},
         {"a = 1; if (a < 2) return 5 else return 6", "5"},
         {"a = \"s\"; if (a || 1) return 1", "FAIL: Wrong type of arguments for ||."},
         {"a = 0; b = 0.5; if (a || b) return 1 else return 2", "1"},
@@ -379,6 +384,25 @@ TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
                 EXPECT_EQ(a.rfind("FAIL", 0) == 0, b.rfind("FAIL", 0) == 0) << fused << " / " << a << " / " << b;
                 EXPECT_EQ(fusedError.empty() ? a : fusedError, apartError.empty() ? b : apartError) << fused;
             }
+}
+
+// Reads at a local plus or minus a constant (a[i + 1], b[i - 1, j + 2]) are worked out in place; they
+// give what the index computed apart gives, rounding, range errors and texts included.
+TEST_F(ExecTest, OffsetIndicesMatchIndicesComputedApart) {
+    Run("for (m = 0; m < 6; m += 1) { w[m] = m * 10; w[m, 2] = m * 100 }");
+    const char* values[] = {"0", "2", "1.5", "2.5", "-1", "31999", "\"s\""};
+    const char* forms[][2] = {{"w[i + 1]", "w[t]"},     {"w[i - 1]", "w[t]"},   {"w[i + 0.5]", "w[t]"},
+                              {"w[i - 1, 2]", "w[t, 2]"}, {"w[2, i + 1]", "w[2, t]"}};
+    const char* sums[] = {"i + 1", "i - 1", "i + 0.5", "i - 1", "i + 1"};
+    for (const char* i : values)
+        for (size_t k = 0; k < std::size(forms); ++k) {
+            const std::string head = std::string("var i, t; i = ") + i + "; ";
+            const std::string a = Run(head + "return " + forms[k][0]);
+            const std::string fusedError = failed ? Message() : a;
+            const std::string b = Run(head + "t = " + sums[k] + "; return " + forms[k][1]);
+            const std::string apartError = failed ? Message() : b;
+            EXPECT_EQ(fusedError, apartError) << i << ": " << forms[k][0];
+        }
 }
 
 TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
