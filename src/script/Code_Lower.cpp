@@ -176,7 +176,7 @@ XNode* CLower::Expr(const RToken& t) {
         n.kids = List(std::move(args), n.count);
         n.val = n.id < kScriptIdBase      ? (st.functions[size_t(n.id)].f_argnumb == n.count ? &Node_ValCallFixed
                                                                                                : &Node_ValCall)
-                : n.id < kExtensionIdBase ? &Node_ValCallScript
+                : n.id < kExtensionIdBase ? Node_CallScriptRoutine(n.count)
                                           : &Node_ValCallExtension;
         n.run = &Node_RunCall;
         return &n;
@@ -252,7 +252,9 @@ XNode* CLower::Stmt(const RToken& t) {
         std::vector<const XNode*> kids;
         for (const RToken& c : t.items) kids.push_back(Stmt(c));
         n.kids = List(std::move(kids), n.count);
-        n.run = &Node_RunBlock;
+        static constexpr XRunFn kBlocks[] = {&Node_RunBlock, &Node_RunBlock, &Node_RunBlock2, &Node_RunBlock3,
+                                             &Node_RunBlock4};
+        n.run = n.count < 5 ? kBlocks[n.count] : &Node_RunBlock;
         return &n;
     }
     case kNodeAssign:

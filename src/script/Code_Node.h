@@ -109,7 +109,8 @@ bool Node_ValBinary(const XNode&, XFrame&, RValue&);
 XValFn Node_BinaryVal(int32_t op);
 bool Node_ValCall(const XNode&, XFrame&, RValue&);      // a built-in function of any count
 bool Node_ValCallFixed(const XNode&, XFrame&, RValue&); // a built-in function of a fixed count
-bool Node_ValCallScript(const XNode&, XFrame&, RValue&);
+// The routine of a script call with this many arguments.
+XValFn Node_CallScriptRoutine(int32_t count);
 bool Node_ValCallExtension(const XNode&, XFrame&, RValue&);
 // A script call with slots of its own, for when the stack of argument frames is used up.
 bool Node_ValCallScriptDeep(const XNode&, XFrame&, RValue&);
@@ -117,6 +118,9 @@ bool Node_ValBad(const XNode&, XFrame&, RValue&);
 
 // Routines of the statement nodes (Code_Run.cpp).
 int32_t Node_RunBlock(const XNode&, XFrame&);
+int32_t Node_RunBlock2(const XNode&, XFrame&);
+int32_t Node_RunBlock3(const XNode&, XFrame&);
+int32_t Node_RunBlock4(const XNode&, XFrame&);
 int32_t Node_RunIf(const XNode&, XFrame&);
 int32_t Node_RunWhile(const XNode&, XFrame&);
 int32_t Node_RunDo(const XNode&, XFrame&);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 bool Node_Truth(const XNode& c, XFrame& f, const char* message, bool& truth) {
     double d;
@@ -148,6 +149,32 @@ int32_t Node_RunBlock(const XNode& n, XFrame& f) {
         if (int32_t code = c.run(c, f)) return code;
     }
     return kDone;
+}
+
+// Blocks of two to four statements, the loop unrolled.
+int32_t Node_RunBlock2(const XNode& n, XFrame& f) {
+    const XNode& a = *n.kids[0];
+    if (int32_t code = a.run(a, f)) return code;
+    const XNode& b = *n.kids[1];
+    return b.run(b, f);
+}
+int32_t Node_RunBlock3(const XNode& n, XFrame& f) {
+    const XNode& a = *n.kids[0];
+    if (int32_t code = a.run(a, f)) return code;
+    const XNode& b = *n.kids[1];
+    if (int32_t code = b.run(b, f)) return code;
+    const XNode& c = *n.kids[2];
+    return c.run(c, f);
+}
+int32_t Node_RunBlock4(const XNode& n, XFrame& f) {
+    const XNode& a = *n.kids[0];
+    if (int32_t code = a.run(a, f)) return code;
+    const XNode& b = *n.kids[1];
+    if (int32_t code = b.run(b, f)) return code;
+    const XNode& c = *n.kids[2];
+    if (int32_t code = c.run(c, f)) return code;
+    const XNode& d = *n.kids[3];
+    return d.run(d, f);
 }
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
@@ -675,7 +702,24 @@ inline void ClearSlots(RValue* slots, int32_t used) {
 
 } // namespace
 
-bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
+namespace {
+
+// The arguments of a call into its frame; N >= 0 is their count known ahead (the loop unrolled), N < 0
+// takes it from the node.
+template <int32_t N> [[gnu::always_inline]] inline bool CallArguments(const XNode& n, XFrame& f, RValue* args) {
+    if constexpr (N < 0) {
+        return Node_Arguments(n, f, args);
+    } else {
+        const XNode* const* kids = n.kids;
+        bool ok = true;
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((ok = ok && (Node_FastNum(*kids[I], f, args[I].val) || kids[I]->val(*kids[I], f, args[I]))), ...);
+        }(std::make_index_sequence<size_t(N)>());
+        return ok && Node_Step(n, f);
+    }
+}
+
+template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) {
     CScriptState& st = f.st;
     const int32_t top = st.argTop;
     // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
@@ -683,8 +727,8 @@ bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
     if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
     RValue* args = st.argStack.get() + size_t(top) * kMaxArgs;
     st.argTop = top + 1;
-    const int32_t argc = n.count;
-    if (!Node_Arguments(n, f, args)) {
+    const int32_t argc = N < 0 ? n.count : N;
+    if (!CallArguments<N>(n, f, args)) {
         ClearSlots(args, argc);
         st.argTop = top;
         return false;
@@ -733,4 +777,23 @@ bool Node_ValCallScript(const XNode& n, XFrame& f, RValue& out) {
     if (st.strictArguments && (code->i_ArgArray ? argc < code->i_Args : argc != code->i_Args))
         return BadArgumentCount(st, index, *code, argc, out);
     return true;
+}
+
+} // namespace
+
+XValFn Node_CallScriptRoutine(int32_t count) {
+    switch (count) {
+    case 0:
+        return &ValCallScript<0>;
+    case 1:
+        return &ValCallScript<1>;
+    case 2:
+        return &ValCallScript<2>;
+    case 3:
+        return &ValCallScript<3>;
+    case 4:
+        return &ValCallScript<4>;
+    default:
+        return &ValCallScript<-1>;
+    }
 }

@@ -358,10 +358,13 @@ TEST_F(ExecTest, ArgumentFramesAreClearedAfterEachCall) {
     EXPECT_EQ(Run("return outer()"), "\"o\"");
     EXPECT_EQ(Fails("w(bad(2), 3); return r(1)"), "Unknown variable nothing_here");
     EXPECT_EQ(Run("return r(1)"), "\"001\"");
+    // Calls of every count the routines are fitted to, and past them; a failure in the middle of the
+    // arguments leaves the frame clear too.
+    EXPECT_EQ(Run("return r(1, 2, 3) + r(1, 2, 3, 4) + r(1, 2, 3, 4, 5)"), "\"303304305\"");
+    EXPECT_EQ(Fails("w(1, \"s\", bad(3), 4)"), "Unknown variable nothing_here");
+    EXPECT_EQ(Run("return r()"), "\"000\"");
 }
 
-// div and mod by a constant take a shorter way for whole numbers; it must give what dividing gives,
-// to the bit, across signs, sizes around where the shorter way stops, and numbers with fractions.
 // Elements addressed as [x div c, x mod c] (both indices worked out at once) behave as with the two
 // indices computed apart, for reads, writes and compound writes, on instance and local arrays, including
 // the values where the pair is out of range or not whole.
@@ -405,6 +408,8 @@ TEST_F(ExecTest, OffsetIndicesMatchIndicesComputedApart) {
         }
 }
 
+// div and mod by a constant take a shorter way for whole numbers; it must give what dividing gives,
+// to the bit, across signs, sizes around where the shorter way stops, and numbers with fractions.
 TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
     ASSERT_EQ(Script_Add("f", "return argument0"), 0);
     std::string m;
