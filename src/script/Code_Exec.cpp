@@ -62,7 +62,7 @@ inline bool DivModConst(int32_t op, double a, const XNode& divisor, double& d) {
         if (double(n) == a) {
             const uint64_t m = divisor.magic;
             if (op == kOpMod) {
-                d = double(uint64_t((static_cast<unsigned __int128>(m * n) * uint64_t(divisor.k)) >> 64));
+                d = double(uint64_t((static_cast<unsigned __int128>(m * n) * divisor.whole) >> 64));
             } else {
                 const uint64_t q = uint64_t((static_cast<unsigned __int128>(m) * n) >> 64);
                 d = q == 0 ? std::copysign(0.0, a) : double(q);
@@ -436,7 +436,7 @@ namespace {
 // A binary operator fixed ahead whose operands are not both pure (a call on either side, say): the same
 // steps as the general routine without choosing the operator at run time.
 template <int32_t Op> bool ValBinaryOp(const XNode& n, XFrame& f, RValue& out) {
-    RValue l, r;
+    RValue l;
     if (!n.a->val(*n.a, f, l)) return false;
     double d;
     if (!l.str) {
@@ -446,11 +446,13 @@ template <int32_t Op> bool ValBinaryOp(const XNode& n, XFrame& f, RValue& out) {
                 return true;
             }
         }
-        if (Node_FastNum(*n.b, f, r.val) && Apply<Op>(l.val, r.val, d)) {
+        double b;
+        if (Node_FastNum(*n.b, f, b) && Apply<Op>(l.val, b, d)) {
             out.SetReal(d);
             return true;
         }
     }
+    RValue r;
     if (!n.b->val(*n.b, f, r)) return false;
     if (!l.str && !r.str && Apply<Op>(l.val, r.val, d)) {
         out.SetReal(d);

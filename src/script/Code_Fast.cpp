@@ -47,6 +47,21 @@ int32_t IndexShape(const XNode& x) {
     return x.shape & 3;
 }
 
+// local = an expression that is not pure (a call, say): its value goes straight into the local.
+int32_t AssignLocalValue(const XNode& n, XFrame& f) {
+    RValue v;
+    if (!n.d->val(*n.d, f, v)) return kFailed;
+    RValue& cur = f.locals[n.slot].simplevalue;
+    if (!v.str) {
+        cur.SetReal(v.val);
+        f.result->SetReal(v.val);
+        return kDone;
+    }
+    cur = v;
+    *f.result = std::move(v);
+    return kDone;
+}
+
 // An index of a known shape, rounded as every index is; false leaves it to the general path.
 template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
     double d;
@@ -83,7 +98,7 @@ bool SplitsOneIndex(const XNode& n) {
     if (double(u) != x) return false;
     const uint64_t m = div.b->magic;
     const uint64_t q = uint64_t((static_cast<unsigned __int128>(m) * u) >> 64);
-    const uint64_t r = uint64_t((static_cast<unsigned __int128>(m * u) * uint64_t(div.b->k)) >> 64);
+    const uint64_t r = uint64_t((static_cast<unsigned __int128>(m * u) * div.b->whole) >> 64);
     if (q >= uint64_t(kArrayDim) || r >= uint64_t(kArrayDim)) return false;
     row = int32_t(q);
     col = int32_t(r);
@@ -291,7 +306,7 @@ template <int32_t Assign> constexpr XRunFn kAssignSplit[2] = {&AssignElem<Assign
 } // namespace
 
 XRunFn Node_FastAssignLocal(const XNode& n) {
-    if (!n.d->num) return nullptr;
+    if (!n.d->num) return n.op == kTokAssign ? &AssignLocalValue : nullptr;
     const int32_t shape = n.d->shape & 3;
     switch (n.op) {
     case kTokAssign:

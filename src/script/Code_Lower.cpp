@@ -107,7 +107,8 @@ XNode* CLower::Expr(const RToken& t) {
             n.k = t.value.val;
             if (n.k >= 1 && n.k <= 2147483648.0 && n.k == double(int64_t(n.k))) {
                 n.inv = 1 / n.k;
-                if (n.k >= 2) n.magic = UINT64_MAX / uint64_t(n.k) + 1;
+                n.whole = uint64_t(n.k);
+                if (n.k >= 2) n.magic = UINT64_MAX / n.whole + 1;
             }
             n.num = &Node_NumConst;
             n.shape = kShapeConst;

@@ -53,6 +53,7 @@ struct XNode {
     int32_t position2 = 0;     // of an assignment itself (its operator errors)
     double inv = 0;            // 1 / k for a constant whole divisor from 1 to 2^31, else 0
     uint64_t magic = 0;        // 2^64 / k rounded up for such a divisor from 2 on, else 0
+    uint64_t whole = 0;        // k itself as an integer, for such a divisor
     RValue value;              // a constant
 };
 
