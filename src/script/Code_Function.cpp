@@ -35,6 +35,7 @@ static void Function_Register(CScriptState& st, const char* name, FunctionRoutin
 void CScriptState::Init() {
     ready = true;
     globalFlags.assign(10000, 0);
+    anyGlobalVar = false;
     Variable_RegisterAllBuiltins();
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \

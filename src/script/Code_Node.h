@@ -228,7 +228,7 @@ inline bool Node_Step(const XNode&, XFrame&) {
 // The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
 [[gnu::always_inline]] inline CVariableList* Node_List(const XNode& n, XFrame& f) {
     if (n.owner == kOwnerGlobal) return &f.st.globals;
-    if (n.owner == kOwnerUnqualified) {
+    if (n.owner == kOwnerUnqualified && f.st.anyGlobalVar) {
         size_t pos = size_t(n.id - kUserVarBase);
         if (pos < f.st.globalFlags.size() && f.st.globalFlags[pos]) return &f.st.globals;
     }

@@ -40,6 +40,7 @@ struct CScriptState {
     // Globals.
     CVariableList globals;
     std::vector<uint8_t> globalFlags; // bytes, not bits: every unqualified variable access tests one
+    bool anyGlobalVar = false;        // some flag is set: until then no access needs to test one
     bool treatUninitAsZero = false;
     bool strictArguments = false;
 

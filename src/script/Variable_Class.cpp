@@ -5,6 +5,7 @@
 #include "script/Script_State.h"
 #include "world/Instance_Class.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <new>
@@ -200,6 +201,7 @@ void Variable_DeclareGlobal(int32_t id) {
     size_t pos = size_t(id - kUserVarBase);
     if (pos >= st.globalFlags.size()) st.globalFlags.resize(pos + 1000, 0);
     st.globalFlags[pos] = 1;
+    st.anyGlobalVar = true;
     st.globals.Init(id);
 }
 
@@ -207,6 +209,7 @@ void Variable_ResetGlobals() {
     auto& st = ScriptState();
     st.globals.Clear();
     st.globalFlags.assign(10000, 0);
+    st.anyGlobalVar = false;
 }
 
 void Variable_NewGlobals() {
@@ -230,6 +233,7 @@ void Variable_LoadGlobals(CStream& s) {
     if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("Bad globals");
     st.globalFlags.assign(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
+    st.anyGlobalVar = std::find(st.globalFlags.begin(), st.globalFlags.end(), 1) != st.globalFlags.end();
 }
 
 void Variable_SetTreatUninitAsZero(bool on) {
