@@ -4,6 +4,7 @@
 #include "script/Script_State.h"
 
 #include <algorithm>
+#include <atomic>
 
 // Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
@@ -33,7 +34,9 @@ static void Function_Register(CScriptState& st, const char* name, FunctionRoutin
 }
 
 void CScriptState::Init() {
+    static std::atomic<uint64_t> s_serials{0};
     ready = true;
+    serial = ++s_serials;
     globalFlags.assign(10000, 0);
     anyGlobalVar = false;
     Variable_RegisterAllBuiltins();

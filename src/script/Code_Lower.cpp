@@ -180,6 +180,11 @@ XNode* CLower::Expr(const RToken& t) {
                 : n.id < kExtensionIdBase ? Node_CallScriptRoutine(n.count)
                                           : &Node_ValCallExtension;
         n.run = &Node_RunCall;
+        if (n.id >= kScriptIdBase && n.id < kExtensionIdBase) {
+            // Scripts are never taken away while their state lives, so the call may keep its script.
+            n.script = st.scripts.Get(n.id - kScriptIdBase);
+            n.serial = st.serial;
+        }
         return &n;
     }
     default:

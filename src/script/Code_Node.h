@@ -55,6 +55,8 @@ struct XNode {
     uint64_t magic = 0;        // 2^64 / k rounded up for such a divisor from 2 on, else 0
     uint64_t whole = 0;        // k itself as an integer, for such a divisor
     RValue value;              // a constant
+    const CScript* script = nullptr; // the script a call names, found when the call was lowered
+    uint64_t serial = 0;             // of the state it was found in
 };
 
 struct XProgram {

@@ -734,7 +734,7 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
         return false;
     }
     const int32_t index = n.id - kScriptIdBase;
-    const CScript* script = st.scripts.Get(index);
+    const CScript* script = n.serial == st.serial && n.script ? n.script : st.scripts.Get(index);
     const CCode* code = script ? script->s_code.get() : nullptr;
     if (!code || !code->i_runnable || !f.self || !f.other) {
         bool ok = false;

@@ -30,6 +30,7 @@ struct CScriptState {
     // Fills the built-in variables, functions and constants; the tables exist before any code compiles.
     void Init();
     bool ready = false;
+    uint64_t serial = 0; // tells states apart: no two states of a process share one
 
     // Variable names.
     std::vector<RBuiltinVariable> builtins;
