@@ -166,6 +166,13 @@ XNode* CLower::Expr(const RToken& t) {
         if (n.a->num && n.b->num) {
             n.num = Node_BinaryNum(n.op, n.a->shape, n.b->shape);
             n.val = &Node_ValBinaryPure;
+            // x + c and x - c (the same as x + -c, to the bit) with x a local or an argument.
+            if ((n.op == kOpAdd || n.op == kOpSub) && n.b->shape == kShapeConst &&
+                (n.a->shape == kShapeLocal || n.a->shape == kShapeArg)) {
+                n.shape = n.a->shape == kShapeLocal ? kShapeLocalOffset : kShapeArgOffset;
+                n.slot = n.a->slot;
+                n.k = n.op == kOpAdd ? n.b->k : -n.b->k;
+            }
         } else {
             n.val = Node_BinaryVal(n.op);
         }

@@ -85,8 +85,17 @@ std::shared_ptr<const XProgram> Code_Lower(const CCode& code);
 // What a variable reference resolves to.
 enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem, kRefBuiltinSelf };
 
-// Operand shapes the arithmetic routines are specialised for.
-enum : int32_t { kShapeAny = 0, kShapeConst = 1, kShapeLocal = 2, kShapeArg = 3 };
+// Operand shapes the arithmetic routines are specialised for. A local or argument plus or minus a
+// constant (i + 1, argument0 - 1) is a shape of its own where a pure value is read in place (its slot
+// and the signed constant in the node's slot and k); tables of routines see it as kShapeAny (shape & 3).
+enum : int32_t {
+    kShapeAny = 0,
+    kShapeConst = 1,
+    kShapeLocal = 2,
+    kShapeArg = 3,
+    kShapeLocalOffset = 4,
+    kShapeArgOffset = 8
+};
 
 // Routines of the expression nodes (Code_Exec.cpp).
 XNumFn Node_BinaryNum(int32_t op, int32_t leftShape, int32_t rightShape);
@@ -219,6 +228,11 @@ inline bool Node_Step(const XNode&, XFrame&) {
         return !v.str;
     }
     default: {
+        if (x.shape >= kShapeLocalOffset) {
+            const RValue& v = x.shape == kShapeArgOffset ? f.args[x.slot] : f.locals[x.slot].simplevalue;
+            d = v.val + x.k;
+            return !v.str;
+        }
         if (!x.num) return false;
         const XNum r = x.num(x, f);
         d = r.v;

@@ -770,7 +770,15 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
     st.argSlots = prevSlots;
     st.argCount = prevCount;
     st.scriptName = prevName;
-    ClearSlots(args, std::max(argc, st.argHigh));
+    if constexpr (N > 0) {
+        // Usually the call wrote no slot past its arguments: those are cleared unrolled.
+        if (st.argHigh <= N)
+            [&]<size_t... I>(std::index_sequence<I...>) { (args[I].SetReal(0), ...); }(std::make_index_sequence<size_t(N)>());
+        else
+            ClearSlots(args, st.argHigh);
+    } else {
+        ClearSlots(args, std::max(argc, st.argHigh));
+    }
     st.argHigh = prevHigh;
     st.argTop = top;
     if (!ok) return ScriptFailed(st, index, out);
