@@ -116,36 +116,31 @@ bool Function_Call(int32_t id, CInstance* self, CInstance* other, RValue& result
 }
 
 RValue* Function_ArgSlots() {
-    return ScriptState().argSlots;
+    return ScriptState().call.slots;
 }
 int32_t Function_ArgCountCurrent() {
-    return ScriptState().argCount;
+    return ScriptState().call.count;
 }
 const std::string& Function_CurrentScriptName() {
     static const std::string none;
     auto& st = ScriptState();
-    return st.scriptName ? *st.scriptName : none;
+    return st.call.name ? *st.call.name : none;
 }
 
 CArgFrame::CArgFrame(RValue* slots) {
     auto& st = ScriptState();
-    m_prevSlots = st.argSlots;
-    m_prevCount = st.argCount;
-    m_prevName = st.scriptName;
-    st.argSlots = slots;
+    m_prev = st.call;
+    st.call.slots = slots;
 }
 
 CArgFrame::~CArgFrame() {
-    auto& st = ScriptState();
-    st.argSlots = m_prevSlots;
-    st.argCount = m_prevCount;
-    st.scriptName = m_prevName;
+    ScriptState().call = m_prev;
 }
 
 void CArgFrame::SetCall(int32_t count, const std::string* scriptName) {
     auto& st = ScriptState();
-    st.argCount = count;
-    st.scriptName = scriptName;
+    st.call.count = count;
+    st.call.name = scriptName;
 }
 
 void Script_FollowSettings() {

@@ -69,6 +69,15 @@ RValue* Function_ArgSlots();
 int32_t Function_ArgCountCurrent();
 const std::string& Function_CurrentScriptName();
 // Swaps in a fresh frame of slots for the lifetime of the guard; the count and name are kept unless set.
+// What the running call reads its arguments from: the slots, how many were passed, one past the
+// highest slot written by the call, and the script's name. A call saves and puts back the whole record.
+struct CCallState {
+    RValue* slots = nullptr;
+    int32_t count = 0;
+    int32_t high = 0;
+    const std::string* name = nullptr;
+};
+
 class CArgFrame {
   public:
     CArgFrame(RValue* slots);
@@ -76,9 +85,7 @@ class CArgFrame {
     void SetCall(int32_t count, const std::string* scriptName);
 
   private:
-    RValue* m_prevSlots;
-    int32_t m_prevCount;
-    const std::string* m_prevName;
+    CCallState m_prev;
 };
 
 // Constants: built-in ones at start, then the game's own.

@@ -364,7 +364,7 @@ int32_t Node_RunAssignArg(const XNode& n, XFrame& f) {
     double x = 0;
     RValue v;
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
-    f.st.argHigh = std::max(f.st.argHigh, n.slot + 1);
+    f.st.call.high = std::max(f.st.call.high, n.slot + 1);
     return AssignValue(n, f, f.args[n.slot], isNum, x, v);
 }
 
@@ -528,7 +528,7 @@ __attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CC
     const XProgram& program = *code.i_program;
     const XNode& root = *program.root;
     CLocalScope scope;
-    XFrame f{st, code, self, other, nullptr, st.argSlots, &result, &scope};
+    XFrame f{st, code, self, other, nullptr, st.call.slots, &result, &scope};
     if (program.localCount == 0) {
         if (code.i_kind == 2) return root.val(root, f, result);
         return root.run(root, f) != kFailed;
@@ -625,22 +625,19 @@ namespace {
     return false;
 }
 
-// The body of every script call, inlined into the call from code where its cost counts.
+// The body of every script call; calleeHigh, when given, receives one past the highest slot the call
+// wrote.
 __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t index, CInstance* self,
                                                       CInstance* other, RValue& result, bool checkCount,
-                                                      RValue* args, int32_t argc) {
+                                                      RValue* args, int32_t argc, int32_t* calleeHigh = nullptr) {
     CScript* script = st.scripts.Get(index);
     if (!script || !script->s_code) return false;
     char here;
     CExecDepth depth(st, &here);
     if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse))
         return NestedTooDeeply(st, index);
-    RValue* prevSlots = st.argSlots;
-    int32_t prevCount = st.argCount;
-    const std::string* prevName = st.scriptName;
-    st.argSlots = args;
-    st.argCount = argc;
-    st.scriptName = &st.scripts.names[index];
+    const CCallState prev = st.call;
+    st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
     ++st.callDepth;
     result.SetReal(0);
     const CCode& code = *script->s_code;
@@ -655,9 +652,8 @@ __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t 
     }
     if (!ok) result.SetString("ERROR");
     --st.callDepth;
-    st.argSlots = prevSlots;
-    st.argCount = prevCount;
-    st.scriptName = prevName;
+    if (calleeHigh) *calleeHigh = st.call.high;
+    st.call = prev;
     if (!ok && !st.errorFatal) PrefixScript(st, index);
     if (ok && checkCount && st.strictArguments) {
         int32_t required = code.i_Args;
@@ -677,7 +673,7 @@ namespace {
 
 // A frame of the argument stack for one script call: its slots are real 0 when taken, and whatever was
 // written in them is cleared when it is given back. Writes to a frame's slots beyond the arguments
-// passed are counted in argHigh while the frame is the running call's.
+// passed are counted in call.high while the frame is the running call's.
 inline void ClearSlots(RValue* slots, int32_t used) {
     for (int32_t i = 0; i < used; ++i) slots[i].SetReal(0);
 }
@@ -692,11 +688,9 @@ inline void ClearSlots(RValue* slots, int32_t used) {
 // compiled program, or a first call before the stack of frames exists).
 [[gnu::noinline]] bool CallInFrame(CScriptState& st, int32_t index, const XFrame& f, RValue& out, RValue* args,
                                    int32_t argc) {
-    const int32_t high = st.argHigh;
-    st.argHigh = 0;
-    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc);
-    ClearSlots(args, std::max(argc, st.argHigh));
-    st.argHigh = high;
+    int32_t high = 0;
+    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc, &high);
+    ClearSlots(args, std::max(argc, high));
     return ok;
 }
 
@@ -753,33 +747,25 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
         st.argTop = top;
         return NestedTooDeeply(st, index);
     }
-    RValue* const prevSlots = st.argSlots;
-    const int32_t prevCount = st.argCount;
-    const int32_t prevHigh = st.argHigh;
-    const std::string* const prevName = st.scriptName;
-    st.argSlots = args;
-    st.argCount = argc;
-    st.argHigh = 0;
-    st.scriptName = &st.scripts.names[size_t(index)];
+    const CCallState prev = st.call;
+    st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
     ++st.callDepth;
     out.SetReal(0);
     st.errorFlag = false;
     st.errorFatal = false;
     const bool ok = RunProgram(st, *code, f.self, f.other, out);
     --st.callDepth;
-    st.argSlots = prevSlots;
-    st.argCount = prevCount;
-    st.scriptName = prevName;
+    const int32_t high = st.call.high;
+    st.call = prev;
     if constexpr (N > 0) {
         // Usually the call wrote no slot past its arguments: those are cleared unrolled.
-        if (st.argHigh <= N)
+        if (high <= N)
             [&]<size_t... I>(std::index_sequence<I...>) { (args[I].SetReal(0), ...); }(std::make_index_sequence<size_t(N)>());
         else
-            ClearSlots(args, st.argHigh);
+            ClearSlots(args, high);
     } else {
-        ClearSlots(args, std::max(argc, st.argHigh));
+        ClearSlots(args, std::max(argc, high));
     }
-    st.argHigh = prevHigh;
     st.argTop = top;
     if (!ok) return ScriptFailed(st, index, out);
     if (st.strictArguments && (code->i_ArgArray ? argc < code->i_Args : argc != code->i_Args))

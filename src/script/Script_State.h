@@ -61,14 +61,11 @@ struct CScriptState {
 
     // Argument slots of the running call.
     RValue topSlots[kMaxArgs];
-    RValue* argSlots = topSlots;
-    int32_t argCount = 0;
-    const std::string* scriptName = nullptr;
+    CCallState call{topSlots, 0, 0, nullptr};
     // Argument frames of script calls made by code: kArgFrames frames of kMaxArgs slots, every slot of
     // an unused frame real 0, so a call only fills the arguments it passes and clears what was used.
     std::unique_ptr<RValue[]> argStack;
     int32_t argTop = 0;
-    int32_t argHigh = 0; // one past the highest slot written in the running call's frame
     bool argumentRelative = false;
 
     // Errors of compilation and execution.

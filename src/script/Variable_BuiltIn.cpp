@@ -191,38 +191,38 @@ bool GetArgumentRelative(CInstance*, int32_t, RValue& out) {
 }
 
 template <int N> bool GetArgumentN(CInstance*, int32_t, RValue& out) {
-    out = ScriptState().argSlots[N];
+    out = ScriptState().call.slots[N];
     return true;
 }
 template <int N> bool SetArgumentN(CInstance*, int32_t, const RValue& v) {
     auto& st = ScriptState();
-    st.argSlots[N] = v;
-    st.argHigh = std::max(st.argHigh, N + 1);
+    st.call.slots[N] = v;
+    st.call.high = std::max(st.call.high, N + 1);
     return true;
 }
 
 bool GetArgument(CInstance*, int32_t index, RValue& out) {
     auto& st = ScriptState();
-    if (st.strictArguments && index >= st.argCount) {
-        ShowError("Illegal array index in script \"" + (st.scriptName ? *st.scriptName : std::string()) +
+    if (st.strictArguments && index >= st.call.count) {
+        ShowError("Illegal array index in script \"" + (st.call.name ? *st.call.name : std::string()) +
                       "\".\rtrying to access argument[" + std::to_string(index) + "], but only " +
-                      std::to_string(st.argCount) + " arguments have been supplied.",
+                      std::to_string(st.call.count) + " arguments have been supplied.",
                   false);
         return false;
     }
-    out = st.argSlots[index >= 0 && index < kMaxArgs ? index : 0];
+    out = st.call.slots[index >= 0 && index < kMaxArgs ? index : 0];
     return true;
 }
 bool SetArgument(CInstance*, int32_t index, const RValue& v) {
     auto& st = ScriptState();
     const int32_t slot = index >= 0 && index < kMaxArgs ? index : 0;
-    st.argSlots[slot] = v;
-    st.argHigh = std::max(st.argHigh, slot + 1);
+    st.call.slots[slot] = v;
+    st.call.high = std::max(st.call.high, slot + 1);
     return true;
 }
 
 bool GetArgumentCount(CInstance*, int32_t, RValue& out) {
-    out.SetReal(ScriptState().argCount);
+    out.SetReal(ScriptState().call.count);
     return true;
 }
 
