@@ -342,6 +342,13 @@ bool Node_ValBuiltinSelf(const XNode& n, XFrame& f, RValue& out) {
     return Node_UnknownVariable(n, f, 0, out);
 }
 
+bool Node_GlobalFlag(const XNode& n, XFrame& f) {
+    const size_t pos = size_t(n.id - kUserVarBase);
+    const bool global = pos < f.st.globalFlags.size() && f.st.globalFlags[pos];
+    n.globalSeen = global ? f.st.globalKey : f.st.globalKey - 1;
+    return global;
+}
+
 RVariable* Node_FindAndCache(CVariableList& list, const XNode& n) {
     auto& vars = list.v_vars;
     for (size_t i = vars.size(); i-- > 0;)

@@ -39,6 +39,7 @@ void CScriptState::Init() {
     serial = ++s_serials;
     globalFlags.assign(10000, 0);
     anyGlobalVar = false;
+    globalKey = Variable_NextGlobalKey();
     Variable_RegisterAllBuiltins();
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \

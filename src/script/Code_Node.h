@@ -47,6 +47,7 @@ struct XNode {
     int32_t count = 0;
     int32_t owner = 0;         // fixed owner of a variable
     mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
+    mutable uint64_t globalSeen = 0; // the globalvar flag of an unqualified variable, as the state's key
     int32_t kind = 0;          // the compiler's node kind
     int32_t ref = 0;           // what a variable reference or assignment target resolved to (kRef...)
     int32_t position = 0;      // of the node, or of an assignment's target
@@ -241,12 +242,15 @@ inline bool Node_Step(const XNode&, XFrame&) {
     }
 }
 
+// Whether unqualified variable n.id is declared global, remembered in the node under the state's key.
+bool Node_GlobalFlag(const XNode& n, XFrame& f);
+
 // The list that holds user variable n.id for n.owner (unqualified, self or global); null without one.
 [[gnu::always_inline]] inline CVariableList* Node_List(const XNode& n, XFrame& f) {
     if (n.owner == kOwnerGlobal) return &f.st.globals;
     if (n.owner == kOwnerUnqualified && f.st.anyGlobalVar) {
-        size_t pos = size_t(n.id - kUserVarBase);
-        if (pos < f.st.globalFlags.size() && f.st.globalFlags[pos]) return &f.st.globals;
+        const uint64_t key = f.st.globalKey;
+        if (n.globalSeen == key || (n.globalSeen != key - 1 && Node_GlobalFlag(n, f))) return &f.st.globals;
     }
     return f.self ? &f.self->i_vars : nullptr;
 }

@@ -42,6 +42,10 @@ struct CScriptState {
     CVariableList globals;
     std::vector<uint8_t> globalFlags; // bytes, not bits: every unqualified variable access tests one
     bool anyGlobalVar = false;        // some flag is set: until then no access needs to test one
+    // Changes with every change of the flags, to a value no other state of the process has had: a
+    // node remembers what it found for the key it found it under (key: the variable is global, key - 1:
+    // it is not).
+    uint64_t globalKey = 0;
     bool treatUninitAsZero = false;
     bool strictArguments = false;
 

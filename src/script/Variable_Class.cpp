@@ -6,6 +6,7 @@
 #include "world/Instance_Class.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <new>
@@ -189,6 +190,12 @@ CVariableList& Variable_Globals() {
     return ScriptState().globals;
 }
 
+uint64_t Variable_NextGlobalKey() {
+    // Keys go up in twos, so that key - 1 is never another key.
+    static std::atomic<uint64_t> s_keys{0};
+    return s_keys += 2;
+}
+
 bool Variable_IsGlobalVar(int32_t id) {
     auto& flags = ScriptState().globalFlags;
     size_t pos = size_t(id - kUserVarBase);
@@ -200,6 +207,7 @@ void Variable_DeclareGlobal(int32_t id) {
     auto& st = ScriptState();
     size_t pos = size_t(id - kUserVarBase);
     if (pos >= st.globalFlags.size()) st.globalFlags.resize(pos + 1000, 0);
+    if (!st.globalFlags[pos]) st.globalKey = Variable_NextGlobalKey();
     st.globalFlags[pos] = 1;
     st.anyGlobalVar = true;
     st.globals.Init(id);
@@ -210,6 +218,7 @@ void Variable_ResetGlobals() {
     st.globals.Clear();
     st.globalFlags.assign(10000, 0);
     st.anyGlobalVar = false;
+    st.globalKey = Variable_NextGlobalKey();
 }
 
 void Variable_NewGlobals() {
@@ -234,6 +243,7 @@ void Variable_LoadGlobals(CStream& s) {
     st.globalFlags.assign(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
     st.anyGlobalVar = std::find(st.globalFlags.begin(), st.globalFlags.end(), 1) != st.globalFlags.end();
+    st.globalKey = Variable_NextGlobalKey();
 }
 
 void Variable_SetTreatUninitAsZero(bool on) {

@@ -88,6 +88,8 @@ std::string Variable_Name(int32_t id);
 CVariableList& Variable_Globals();
 bool Variable_IsGlobalVar(int32_t id);
 void Variable_DeclareGlobal(int32_t id);
+// A new key for the globalvar flags of a state, after they changed.
+uint64_t Variable_NextGlobalKey();
 // A fresh, empty set of globals (game start).
 void Variable_ResetGlobals();
 void Variable_SaveGlobals(CStream& s);

@@ -323,6 +323,8 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var i; i = 2; return string(i + 1) + string(i - 0.5)", "\"31.50\""},
         {"var i; i = \"a\"; return string(i + 1)", "FAIL: Wrong type of arguments to +."},
         {"var i; i = \"a\"; return string(i - 1)", "FAIL: Wrong type of arguments to -."},
+        {"vv = 1; s = 0; repeat (2) { s = s * 10 + vv; globalvar vv; vv = 7 } return s", "17"},
+        {"ww[2] = 1; s = 0; repeat (2) { s = s * 10 + ww[2]; globalvar ww; ww[2] = 8; ww[2] += 1 } return s", "19"},
         {"a = 5; if (a < 0 || a > 4) return 1 else return 2", "1"},
         {"a = 5; if (a > 0 && a <= 4) return 1 else return 2", "2"},
         {"a = 4; if (a >= 4 && a != 3) return 1 else return 2", "1"},
