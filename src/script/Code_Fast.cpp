@@ -135,7 +135,7 @@ template <int32_t Assign, bool Local, int32_t K1, int32_t K2> int32_t AssignElem
             if (!var && Assign == kTokAssign) var = &list->FindOrAdd(n.id);
         }
         RValue* e = var ? const_cast<RValue*>(Variable_ElementAt(*var, row, col)) : nullptr;
-        if (!e && var && Assign == kTokAssign) e = &Variable_ElementAtForWrite(*var, row, col);
+        if (!e && var && Assign == kTokAssign) e = &Variable_MakeElement(*var, row, col);
         if (e && AssignReal<Assign>(*e, x, f)) return kDone;
     }
     return Node_RunAssignElem(n, f);

@@ -71,6 +71,15 @@ template <class T> [[gnu::always_inline]] inline bool Variable_InBounds(const st
 }
 // The element at (row, col), made (with the rows up to it) when missing.
 RValue& Variable_ElementAtForWrite(RVariable& var, int32_t row, int32_t col);
+// A missing element about to be written: made in place when it is the next one of an existing row with
+// room for it (arrays filled in order), else as above.
+[[gnu::always_inline]] inline RValue& Variable_MakeElement(RVariable& var, int32_t row, int32_t col) {
+    if (Variable_InBounds(var.value, uint32_t(row))) {
+        auto& r = var.value[uint32_t(row)];
+        if (size_t(uint32_t(col)) == r.size() && r.size() < r.capacity()) return r.emplace_back();
+    }
+    return Variable_ElementAtForWrite(var, row, col);
+}
 // The element at a combined index of a variable, or null when its row or column does not exist.
 const RValue* Variable_Element(const RVariable& var, int32_t index);
 // Makes a row size elements long (new ones real 0).
