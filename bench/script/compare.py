@@ -3,6 +3,7 @@
 Both sides time themselves inside the process (processor time of loading, compiling and running the
 program, reported as "elapsed=SECONDS" on standard error), so the start-up of either program is left out."""
 import math
+import os
 import subprocess
 import sys
 
@@ -42,6 +43,10 @@ def best_of_both(ours, ours_cwd, lua, lua_cwd, runs=7):
 
 def main():
     zvpack, ours, lua_dir = sys.argv[1:4]
+    # Both sides run on one and the same processor: cores of a shared machine can differ in speed.
+    if hasattr(os, "sched_setaffinity"):
+        cpus = sorted(os.sched_getaffinity(0))
+        os.sched_setaffinity(0, {cpus[0]})
     only = set(sys.argv[4:])
     ratios = []
     print("%-10s %10s %10s %8s  %s" % ("program", "ours (s)", "lua (s)", "ratio", "checksum"))
