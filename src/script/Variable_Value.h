@@ -88,9 +88,13 @@ struct RValue {
         }
         return RStringRep::Make(s);
     }
-    void Release() {
-        if (str && --str->refs == 0) ::operator delete(str);
+    // Reals, the common case, only test the pointer here; giving back a text stays out of line.
+    [[gnu::always_inline]] void Release() {
+        if (str) ReleaseText();
         str = nullptr;
+    }
+    [[gnu::noinline]] void ReleaseText() {
+        if (--str->refs == 0) ::operator delete(str);
     }
 };
 
