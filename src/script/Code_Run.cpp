@@ -151,30 +151,28 @@ int32_t Node_RunBlock(const XNode& n, XFrame& f) {
     return kDone;
 }
 
-// Blocks of two to four statements, the loop unrolled.
+namespace {
+
+// Blocks of two to four statements, the loop unrolled: the statements run in order until one completes
+// with anything but kDone.
+template <size_t N> int32_t RunBlockN(const XNode& n, XFrame& f) {
+    int32_t code = kDone;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (((code = n.kids[I]->run(*n.kids[I], f)) == kDone) && ...);
+    }(std::make_index_sequence<N>());
+    return code;
+}
+
+} // namespace
+
 int32_t Node_RunBlock2(const XNode& n, XFrame& f) {
-    const XNode& a = *n.kids[0];
-    if (int32_t code = a.run(a, f)) return code;
-    const XNode& b = *n.kids[1];
-    return b.run(b, f);
+    return RunBlockN<2>(n, f);
 }
 int32_t Node_RunBlock3(const XNode& n, XFrame& f) {
-    const XNode& a = *n.kids[0];
-    if (int32_t code = a.run(a, f)) return code;
-    const XNode& b = *n.kids[1];
-    if (int32_t code = b.run(b, f)) return code;
-    const XNode& c = *n.kids[2];
-    return c.run(c, f);
+    return RunBlockN<3>(n, f);
 }
 int32_t Node_RunBlock4(const XNode& n, XFrame& f) {
-    const XNode& a = *n.kids[0];
-    if (int32_t code = a.run(a, f)) return code;
-    const XNode& b = *n.kids[1];
-    if (int32_t code = b.run(b, f)) return code;
-    const XNode& c = *n.kids[2];
-    if (int32_t code = c.run(c, f)) return code;
-    const XNode& d = *n.kids[3];
-    return d.run(d, f);
+    return RunBlockN<4>(n, f);
 }
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
