@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
 
 #include "platform/Platform_Files.h"
 
@@ -18,7 +19,9 @@ bool Exists(const std::string& p) {
 class PlatformTempDir : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::string(ZV_BINARY_DIR) + "/platform_files_test";
+        // A folder of its own per test and process: the tests run in parallel as separate processes.
+        root = std::string(ZV_BINARY_DIR) + "/platform_files_test_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
         Platform_RemoveTree(root);
         ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
     }
