@@ -1,4 +1,4 @@
-"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of seven runs each.
+"""Runs each benchmark program in our language (through zvpack eval) and in Lua, best of eleven runs each.
 
 Both sides time themselves inside the process (processor time of loading, compiling and running the
 program, reported as "elapsed=SECONDS" on standard error), so the start-up of either program is left out."""
@@ -28,7 +28,7 @@ def timed(cmd, cwd):
     return float(times[0]), result.stdout.strip()
 
 
-def best_of_both(ours, ours_cwd, lua, lua_cwd, runs=7):
+def best_of_both(ours, ours_cwd, lua, lua_cwd, runs=11):
     """The best time of each side over runs turns; the two sides take turns, so that a slower spell of
     the machine weighs on both alike."""
     best_ours = best_lua = None
