@@ -343,8 +343,7 @@ bool Node_ValBuiltinSelf(const XNode& n, XFrame& f, RValue& out) {
 }
 
 bool Node_GlobalFlag(const XNode& n, XFrame& f) {
-    const size_t pos = size_t(n.id - kUserVarBase);
-    const bool global = pos < f.st.globalFlags.size() && f.st.globalFlags[pos];
+    const bool global = f.st.IsGlobalVar(n.id);
     n.globalSeen = global ? f.st.globalKey : f.st.globalKey - 1;
     return global;
 }

@@ -38,8 +38,7 @@ void CScriptState::Init() {
     ready = true;
     serial = ++s_serials;
     globalFlags.assign(10000, 0);
-    anyGlobalVar = false;
-    globalKey = Variable_NextGlobalKey();
+    GlobalFlagsReplaced();
     Variable_RegisterAllBuiltins();
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \

@@ -46,6 +46,12 @@ struct CScriptState {
     // node remembers what it found for the key it found it under (key: the variable is global, key - 1:
     // it is not).
     uint64_t globalKey = 0;
+    bool IsGlobalVar(int32_t id) const {
+        const size_t pos = size_t(id - kUserVarBase);
+        return id >= kUserVarBase && pos < globalFlags.size() && globalFlags[pos];
+    }
+    // After the flags were replaced as a whole (start, reset, load): what is derived from them follows.
+    void GlobalFlagsReplaced();
     bool treatUninitAsZero = false;
     bool strictArguments = false;
 

@@ -196,10 +196,13 @@ uint64_t Variable_NextGlobalKey() {
     return s_keys += 2;
 }
 
+void CScriptState::GlobalFlagsReplaced() {
+    anyGlobalVar = std::find(globalFlags.begin(), globalFlags.end(), 1) != globalFlags.end();
+    globalKey = Variable_NextGlobalKey();
+}
+
 bool Variable_IsGlobalVar(int32_t id) {
-    auto& flags = ScriptState().globalFlags;
-    size_t pos = size_t(id - kUserVarBase);
-    return id >= kUserVarBase && pos < flags.size() && flags[pos];
+    return ScriptState().IsGlobalVar(id);
 }
 
 void Variable_DeclareGlobal(int32_t id) {
@@ -217,8 +220,7 @@ void Variable_ResetGlobals() {
     auto& st = ScriptState();
     st.globals.Clear();
     st.globalFlags.assign(10000, 0);
-    st.anyGlobalVar = false;
-    st.globalKey = Variable_NextGlobalKey();
+    st.GlobalFlagsReplaced();
 }
 
 void Variable_NewGlobals() {
@@ -242,8 +244,7 @@ void Variable_LoadGlobals(CStream& s) {
     if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("Bad globals");
     st.globalFlags.assign(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
-    st.anyGlobalVar = std::find(st.globalFlags.begin(), st.globalFlags.end(), 1) != st.globalFlags.end();
-    st.globalKey = Variable_NextGlobalKey();
+    st.GlobalFlagsReplaced();
 }
 
 void Variable_SetTreatUninitAsZero(bool on) {
