@@ -36,17 +36,6 @@ template <int32_t Assign, int32_t K> int32_t AssignLocal(const XNode& n, XFrame&
     return Node_RunAssignLocal(n, f);
 }
 
-// Index shapes beyond the operand shapes: a local plus or minus a constant (a[i + 1], a[i - 1]), read in
-// place as the operator would work it out.
-constexpr int32_t kIndexPlus = 5, kIndexMinus = 6;
-
-int32_t IndexShape(const XNode& x) {
-    if (x.kind == kNodeBinary && (x.op == kOpAdd || x.op == kOpSub) && x.a->shape == kShapeLocal &&
-        x.b->shape == kShapeConst)
-        return x.op == kOpAdd ? kIndexPlus : kIndexMinus;
-    return x.shape & 3;
-}
-
 // local = an expression that is not pure (a call, say): its value goes straight into the local.
 int32_t AssignLocalValue(const XNode& n, XFrame& f) {
     RValue v;
@@ -65,20 +54,13 @@ int32_t AssignLocalValue(const XNode& n, XFrame& f) {
 // An index of a known shape, rounded as every index is; false leaves it to the general path.
 template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, XFrame& f, int32_t& out) {
     double d;
-    if constexpr (K == kIndexPlus || K == kIndexMinus) {
-        const RValue& v = f.locals[x.a->slot].simplevalue;
-        if (v.str) return false;
-        d = K == kIndexPlus ? v.val + x.b->k : v.val - x.b->k;
-        return Node_IndexOf(d, out);
-    } else {
-        return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
-    }
+    return Node_Operand<K>(x, f, d) && Node_IndexOf(d, out);
 }
 
 // Indices of the form [x div c, x mod c], x a local and c a whole constant: the way to address more
 // elements than one index reaches. Both come from one multiplication when x is a whole number from 0 to
 // 2^32 - 1 (exactly what the two operators give); anything else takes the general path.
-constexpr int32_t kSplit = 4;
+constexpr int32_t kSplit = 100; // apart from every operand shape
 
 bool SplitsOneIndex(const XNode& n) {
     const XNode* div = n.b;
@@ -256,14 +238,14 @@ template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     return r;
 }
 
-// Reads are fitted to the index shapes too: position t of a table stands for shape t, the last two for
-// kIndexPlus and kIndexMinus.
+// Reads are fitted to every operand shape of their indices (a[i + 1] too): position t of a table stands
+// for shape t, the last two for the offset shapes.
 constexpr size_t kIndexShapes = 6;
 constexpr int32_t ShapeAt(size_t t) {
-    return t < 4 ? int32_t(t) : t == 4 ? kIndexPlus : kIndexMinus;
+    return t < 4 ? int32_t(t) : t == 4 ? kShapeLocalOffset : kShapeArgOffset;
 }
 constexpr size_t TableAt(int32_t shape) {
-    return shape == kIndexPlus ? 4 : shape == kIndexMinus ? 5 : size_t(shape);
+    return shape == kShapeLocalOffset ? 4 : shape == kShapeArgOffset ? 5 : size_t(shape & 3);
 }
 template <int32_t K1, size_t... K2> constexpr auto ElemRow(std::index_sequence<K2...>) {
     return std::array<XNumFn, kIndexShapes>{&ListElem<K1, ShapeAt(K2)>...};
@@ -354,9 +336,9 @@ XRunFn Node_FastAssignElem(const XNode& n) {
 
 XNumFn Node_FastListElem(const XNode& n) {
     if (!n.b->num || (n.c && !n.c->num)) return nullptr;
-    if (!n.c) return kListElem1[TableAt(IndexShape(*n.b))];
+    if (!n.c) return kListElem1[TableAt(n.b->shape)];
     if (SplitsOneIndex(n)) return &ListElem<kSplit, 0>;
-    return kListElem2[TableAt(IndexShape(*n.b))][TableAt(IndexShape(*n.c))];
+    return kListElem2[TableAt(n.b->shape)][TableAt(n.c->shape)];
 }
 
 XRunFn Node_FastReturn(const XNode& n) {

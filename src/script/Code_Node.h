@@ -211,34 +211,42 @@ inline bool Node_Step(const XNode&, XFrame&) {
 }
 #endif
 
-// A pure expression's value as a real, reading constants, locals and argument slots in place; false when
-// the expression is not pure or its value is not plainly a real.
-[[gnu::always_inline]] inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
-    switch (x.shape) {
-    case kShapeConst:
+// An operand of a shape known ahead: read in place, or through its routine.
+template <int32_t K> [[gnu::always_inline]] inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
+    if constexpr (K == kShapeConst) {
         d = x.k;
         return true;
-    case kShapeLocal: {
-        const RValue& v = f.locals[x.slot].simplevalue;
+    } else if constexpr (K == kShapeLocal || K == kShapeArg) {
+        const RValue& v = K == kShapeLocal ? f.locals[x.slot].simplevalue : f.args[x.slot];
         d = v.val;
         return !v.str;
-    }
-    case kShapeArg: {
-        const RValue& v = f.args[x.slot];
-        d = v.val;
+    } else if constexpr (K == kShapeLocalOffset || K == kShapeArgOffset) {
+        const RValue& v = K == kShapeLocalOffset ? f.locals[x.slot].simplevalue : f.args[x.slot];
+        d = v.val + x.k;
         return !v.str;
-    }
-    default: {
-        if (x.shape >= kShapeLocalOffset) {
-            const RValue& v = x.shape == kShapeArgOffset ? f.args[x.slot] : f.locals[x.slot].simplevalue;
-            d = v.val + x.k;
-            return !v.str;
-        }
-        if (!x.num) return false;
+    } else {
         const XNum r = x.num(x, f);
         d = r.v;
         return r.ok;
     }
+}
+
+// A pure expression's value as a real, reading constants, locals and argument slots (and those plus a
+// constant) in place; false when the expression is not pure or its value is not plainly a real.
+[[gnu::always_inline]] inline bool Node_FastNum(const XNode& x, XFrame& f, double& d) {
+    switch (x.shape) {
+    case kShapeConst:
+        return Node_Operand<kShapeConst>(x, f, d);
+    case kShapeLocal:
+        return Node_Operand<kShapeLocal>(x, f, d);
+    case kShapeArg:
+        return Node_Operand<kShapeArg>(x, f, d);
+    default:
+        // The offset shapes are tested here, after the plain ones, which keeps the switch a few tests.
+        if (x.shape >= kShapeLocalOffset)
+            return x.shape == kShapeLocalOffset ? Node_Operand<kShapeLocalOffset>(x, f, d)
+                                                : Node_Operand<kShapeArgOffset>(x, f, d);
+        return x.num && Node_Operand<kShapeAny>(x, f, d);
     }
 }
 
@@ -301,25 +309,6 @@ inline bool Node_Arguments(const XNode& n, XFrame& f, RValue* args) {
     return Node_Step(n, f);
 }
 
-// An operand of a shape known ahead: read in place, or through its routine.
-template <int32_t K> [[gnu::always_inline]] inline bool Node_Operand(const XNode& x, XFrame& f, double& d) {
-    if constexpr (K == kShapeConst) {
-        d = x.k;
-        return true;
-    } else if constexpr (K == kShapeLocal) {
-        const RValue& v = f.locals[x.slot].simplevalue;
-        d = v.val;
-        return !v.str;
-    } else if constexpr (K == kShapeArg) {
-        const RValue& v = f.args[x.slot];
-        d = v.val;
-        return !v.str;
-    } else {
-        const XNum r = x.num(x, f);
-        d = r.v;
-        return r.ok;
-    }
-}
 
 // Routines fitted to the shapes of a node's parts (Code_Fast.cpp); null when the general one must do
 // (loops over a local always get one).

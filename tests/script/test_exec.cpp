@@ -394,17 +394,18 @@ TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
             }
 }
 
-// Reads at a local plus or minus a constant (a[i + 1], b[i - 1, j + 2]) are worked out in place; they
-// give what the index computed apart gives, rounding, range errors and texts included.
+// Reads at a local or argument plus or minus a constant (a[i + 1], b[i - 1, j + 2]) are worked out in
+// place; they give what the index computed apart gives, rounding, range errors and texts included.
 TEST_F(ExecTest, OffsetIndicesMatchIndicesComputedApart) {
     Run("for (m = 0; m < 6; m += 1) { w[m] = m * 10; w[m, 2] = m * 100 }");
     const char* values[] = {"0", "2", "1.5", "2.5", "-1", "31999", "\"s\""};
-    const char* forms[][2] = {{"w[i + 1]", "w[t]"},     {"w[i - 1]", "w[t]"},   {"w[i + 0.5]", "w[t]"},
-                              {"w[i - 1, 2]", "w[t, 2]"}, {"w[2, i + 1]", "w[2, t]"}};
-    const char* sums[] = {"i + 1", "i - 1", "i + 0.5", "i - 1", "i + 1"};
+    const char* forms[][2] = {{"w[i + 1]", "w[t]"},       {"w[i - 1]", "w[t]"},   {"w[i + 0.5]", "w[t]"},
+                              {"w[i - 1, 2]", "w[t, 2]"},   {"w[2, i + 1]", "w[2, t]"},
+                              {"w[argument0 - 1]", "w[t]"}, {"w[2, argument0 + 1]", "w[2, t]"}};
+    const char* sums[] = {"i + 1", "i - 1", "i + 0.5", "i - 1", "i + 1", "i - 1", "i + 1"};
     for (const char* i : values)
         for (size_t k = 0; k < std::size(forms); ++k) {
-            const std::string head = std::string("var i, t; i = ") + i + "; ";
+            const std::string head = std::string("var i, t; i = ") + i + "; argument0 = i; ";
             const std::string a = Run(head + "return " + forms[k][0]);
             const std::string fusedError = failed ? Message() : a;
             const std::string b = Run(head + "t = " + sums[k] + "; return " + forms[k][1]);
