@@ -623,22 +623,36 @@ namespace {
     return false;
 }
 
-// The body of every script call; calleeHigh, when given, receives one past the highest slot the call
-// wrote.
-__attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t index, CInstance* self,
-                                                      CInstance* other, RValue& result, bool checkCount,
-                                                      RValue* args, int32_t argc, int32_t* calleeHigh = nullptr) {
+[[gnu::noinline, gnu::cold]] bool ScriptFailed(CScriptState& st, int32_t index, RValue& out) {
+    out.SetString("ERROR");
+    if (!st.errorFatal) PrefixScript(st, index);
+    return false;
+}
+
+// Script calls nested past the depth allowed, or using more of the stack than allowed.
+inline bool TooDeep(const CScriptState& st, const char* here) {
+    return st.callDepth >= kMaxCallDepth || st.stackBase - here > std::ptrdiff_t(kMaxStackUse);
+}
+
+inline bool WrongArgumentCount(const CCode& code, int32_t argc) {
+    return code.i_ArgArray ? argc < code.i_Args : argc != code.i_Args;
+}
+
+// The body of every script call but those made from code (which repeats its middle, fitted: written out
+// there because a shared inline helper cost the call a few instructions); calleeHigh, when given,
+// receives one past the highest slot the call wrote.
+inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                       bool checkCount, RValue* args, int32_t argc, int32_t* calleeHigh = nullptr) {
     CScript* script = st.scripts.Get(index);
     if (!script || !script->s_code) return false;
     char here;
     CExecDepth depth(st, &here);
-    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse))
-        return NestedTooDeeply(st, index);
+    if (TooDeep(st, &here)) return NestedTooDeeply(st, index);
+    const CCode& code = *script->s_code;
     const CCallState prev = st.call;
     st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
     ++st.callDepth;
     result.SetReal(0);
-    const CCode& code = *script->s_code;
     bool ok;
     if (code.i_runnable && self && other) {
         // A compiled program: what Execute checks is known to hold, and the depth is counted here.
@@ -648,16 +662,13 @@ __attribute__((always_inline)) inline bool CallScript(CScriptState& st, int32_t 
     } else {
         ok = ExecuteIn(st, code, self, other, result);
     }
-    if (!ok) result.SetString("ERROR");
     --st.callDepth;
     if (calleeHigh) *calleeHigh = st.call.high;
     st.call = prev;
-    if (!ok && !st.errorFatal) PrefixScript(st, index);
-    if (ok && checkCount && st.strictArguments) {
-        int32_t required = code.i_Args;
-        if (code.i_ArgArray ? argc < required : argc != required) return BadArgumentCount(st, index, code, argc, result);
-    }
-    return ok;
+    if (!ok) return ScriptFailed(st, index, result);
+    if (checkCount && st.strictArguments && WrongArgumentCount(code, argc))
+        return BadArgumentCount(st, index, code, argc, result);
+    return true;
 }
 
 } // namespace
@@ -674,12 +685,6 @@ namespace {
 // passed are counted in call.high while the frame is the running call's.
 inline void ClearSlots(RValue* slots, int32_t used) {
     for (int32_t i = 0; i < used; ++i) slots[i].SetReal(0);
-}
-
-[[gnu::noinline, gnu::cold]] bool ScriptFailed(CScriptState& st, int32_t index, RValue& out) {
-    out.SetString("ERROR");
-    if (!st.errorFatal) PrefixScript(st, index);
-    return false;
 }
 
 // A call whose frame is taken, for what the direct path below does not cover (code that is not a plain
@@ -740,7 +745,7 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
     // A compiled program called from running code: the execution around it has set the stack base, its
     // self and other exist, and everything the call changes in the state is put back here.
     char here;
-    if (st.callDepth >= kMaxCallDepth || st.stackBase - &here > std::ptrdiff_t(kMaxStackUse)) {
+    if (TooDeep(st, &here)) {
         ClearSlots(args, argc);
         st.argTop = top;
         return NestedTooDeeply(st, index);
@@ -766,8 +771,7 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
     }
     st.argTop = top;
     if (!ok) return ScriptFailed(st, index, out);
-    if (st.strictArguments && (code->i_ArgArray ? argc < code->i_Args : argc != code->i_Args))
-        return BadArgumentCount(st, index, *code, argc, out);
+    if (st.strictArguments && WrongArgumentCount(*code, argc)) return BadArgumentCount(st, index, *code, argc, out);
     return true;
 }
 
