@@ -260,17 +260,21 @@ template <size_t... K1> constexpr auto ElemColumn(std::index_sequence<K1...>) {
 constexpr auto kListElem2 = ElemTable(std::make_index_sequence<kIndexShapes>());
 constexpr auto kListElem1 = ElemColumn(std::make_index_sequence<kIndexShapes>());
 
-// [local][first index shape][0: no second index, else its shape + 1] for each assignment operator.
-template <int32_t Assign, bool Local, int32_t K1, size_t... K2> constexpr auto AssignElemRow(std::index_sequence<K2...>) {
-    return std::array<XRunFn, 5>{&AssignElem<Assign, Local, K1, int32_t(K2) - 1>...};
+// [local][first index shape, or 4 for the split form][0: no second index, else its shape + 1] for each
+// assignment operator (the split form has one routine whatever the second index).
+template <int32_t Assign, bool Local, size_t K1, size_t... K2> constexpr auto AssignElemRow(std::index_sequence<K2...>) {
+    if constexpr (K1 == 4)
+        return std::array<XRunFn, 5>{((void)K2, XRunFn(&AssignElem<Assign, Local, kSplit, 0>))...};
+    else
+        return std::array<XRunFn, 5>{&AssignElem<Assign, Local, int32_t(K1), int32_t(K2) - 1>...};
 }
 template <int32_t Assign, bool Local, size_t... K1> constexpr auto AssignElemShapes(std::index_sequence<K1...>) {
-    return std::array<std::array<XRunFn, 5>, 4>{AssignElemRow<Assign, Local, int32_t(K1)>(std::make_index_sequence<5>())...};
+    return std::array<std::array<XRunFn, 5>, 5>{AssignElemRow<Assign, Local, K1>(std::make_index_sequence<5>())...};
 }
 template <int32_t Assign>
-constexpr std::array<std::array<std::array<XRunFn, 5>, 4>, 2> kAssignElem = {
-    AssignElemShapes<Assign, false>(std::make_index_sequence<4>()),
-    AssignElemShapes<Assign, true>(std::make_index_sequence<4>())};
+constexpr std::array<std::array<std::array<XRunFn, 5>, 5>, 2> kAssignElem = {
+    AssignElemShapes<Assign, false>(std::make_index_sequence<5>()),
+    AssignElemShapes<Assign, true>(std::make_index_sequence<5>())};
 
 // [first comparison][second comparison] in token order, for || and &&.
 template <int32_t Op, int32_t CmpA, size_t... CmpB> constexpr auto LogicRow(std::index_sequence<CmpB...>) {
@@ -281,9 +285,6 @@ template <int32_t Op, size_t... CmpA> constexpr auto LogicTable(std::index_seque
         LogicRow<Op, kOpLess + int32_t(CmpA)>(std::make_index_sequence<kCompareCount>())...};
 }
 template <int32_t Op> constexpr auto kIfLogicConst = LogicTable<Op>(std::make_index_sequence<kCompareCount>());
-
-template <int32_t Assign> constexpr XRunFn kAssignSplit[2] = {&AssignElem<Assign, false, kSplit, 0>,
-                                                               &AssignElem<Assign, true, kSplit, 0>};
 
 } // namespace
 
@@ -307,19 +308,7 @@ XRunFn Node_FastAssignLocal(const XNode& n) {
 XRunFn Node_FastAssignElem(const XNode& n) {
     if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num) return nullptr;
     const size_t local = n.ref == kRefLocalElem ? 1 : 0;
-    if (SplitsOneIndex(n)) {
-        switch (n.op) {
-        case kTokAssign:
-            return kAssignSplit<kTokAssign>[local];
-        case kTokAddAssign:
-            return kAssignSplit<kTokAddAssign>[local];
-        case kTokSubAssign:
-            return kAssignSplit<kTokSubAssign>[local];
-        default:
-            break;
-        }
-    }
-    const size_t k1 = size_t(n.b->shape & 3), k2 = n.c ? size_t(n.c->shape & 3) + 1 : 0;
+    const size_t k1 = SplitsOneIndex(n) ? 4 : size_t(n.b->shape & 3), k2 = n.c ? size_t(n.c->shape & 3) + 1 : 0;
     switch (n.op) {
     case kTokAssign:
         return kAssignElem<kTokAssign>[local][k1][k2];

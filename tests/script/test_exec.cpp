@@ -381,10 +381,10 @@ TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
         for (const char* c : divisors)
             for (const char* where : {"", "var q; "}) {
                 const std::string head = std::string(where) + "var n, r, k; n = " + x + "; ";
-                const std::string fused = head + "q[n div " + c + ", n mod " + c + "] = 5; q[n div " + c +
-                                          ", n mod " + c + "] += 2; return q[n div " + c + ", n mod " + c + "]";
+                const std::string at = std::string("q[n div ") + c + ", n mod " + c + "]";
+                const std::string fused = head + at + " = 5; " + at + " += 2; " + at + " *= 3; return " + at;
                 const std::string apart = head + "r = n div " + c + "; k = n mod " + c +
-                                          "; q[r, k] = 5; q[r, k] += 2; return q[r, k]";
+                                          "; q[r, k] = 5; q[r, k] += 2; q[r, k] *= 3; return q[r, k]";
                 const std::string a = Run(fused);
                 const std::string fusedError = failed ? Message() : "";
                 const std::string b = Run(apart);
