@@ -300,12 +300,14 @@ RVariable* Node_FindAndCache(CVariableList& list, const XNode& n);
 }
 
 // Evaluates the arguments of call n into slots; false after an error.
+// One argument into its slot (a real read in place where it is one); false after an error.
+[[gnu::always_inline]] inline bool Node_Argument(const XNode& x, XFrame& f, RValue& slot) {
+    return Node_FastNum(x, f, slot.val) || x.val(x, f, slot);
+}
+
 inline bool Node_Arguments(const XNode& n, XFrame& f, RValue* args) {
-    for (int32_t i = 0; i < n.count; ++i) {
-        const XNode& x = *n.kids[i];
-        if (Node_FastNum(x, f, args[i].val)) continue;
-        if (!x.val(x, f, args[i])) return false;
-    }
+    for (int32_t i = 0; i < n.count; ++i)
+        if (!Node_Argument(*n.kids[i], f, args[i])) return false;
     return Node_Step(n, f);
 }
 

@@ -710,7 +710,7 @@ template <int32_t N> [[gnu::always_inline]] inline bool CallArguments(const XNod
         const XNode* const* kids = n.kids;
         bool ok = true;
         [&]<size_t... I>(std::index_sequence<I...>) {
-            ((ok = ok && (Node_FastNum(*kids[I], f, args[I].val) || kids[I]->val(*kids[I], f, args[I]))), ...);
+            ((ok = ok && Node_Argument(*kids[I], f, args[I])), ...);
         }(std::make_index_sequence<size_t(N)>());
         return ok && Node_Step(n, f);
     }
