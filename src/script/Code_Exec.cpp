@@ -349,13 +349,9 @@ bool Node_GlobalFlag(const XNode& n, XFrame& f) {
 }
 
 RVariable* Node_FindAndCache(CVariableList& list, const XNode& n) {
-    auto& vars = list.v_vars;
-    for (size_t i = vars.size(); i-- > 0;)
-        if (vars[i].ind == n.id) {
-            n.cache = int32_t(i);
-            return &vars[i];
-        }
-    return nullptr;
+    RVariable* v = list.Find(n.id);
+    if (v) n.cache = int32_t(v - list.v_vars.data());
+    return v;
 }
 
 // --- operators ----------------------------------------------------------------------------------------
