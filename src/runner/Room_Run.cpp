@@ -129,12 +129,12 @@ void RoomStart(int32_t n, bool isGameStart) {
             if (!createFirst) PerformEvent(inst, inst, EV_CREATE, 0);
         }
     }
-    if (isGameStart) PerformEventForAll(EV_OTHER, 2);
+    if (isGameStart) PerformEventForAll(EV_OTHER, EV_OTHER_GAME_START);
     if (!visited && !run.room.r_code.empty()) {
         CInstance temp(0, 0);
         Room_RunCreationCode(run.room.r_code, &temp, "creation code of room " + Room_Name(n));
     }
-    PerformEventForAll(EV_OTHER, 4);
+    PerformEventForAll(EV_OTHER, EV_OTHER_ROOM_START);
     if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) {
         Room_Draw();
         rg.PendingTransition = 0;
@@ -149,8 +149,8 @@ void RoomEnd(bool isGameEnd) {
     RunGlobal& rg = Run_Global();
     int32_t kept = rg.RoomChangeRequest;
     rg.RoomChangeRequest = kRequestNone;
-    PerformEventForAll(EV_OTHER, 5);
-    if (isGameEnd) PerformEventForAll(EV_OTHER, 3);
+    PerformEventForAll(EV_OTHER, EV_OTHER_ROOM_END);
+    if (isGameEnd) PerformEventForAll(EV_OTHER, EV_OTHER_GAME_END);
     // A request made by these events wins; otherwise the one being handled stays.
     if (rg.RoomChangeRequest == kRequestNone) rg.RoomChangeRequest = kept;
     r.carried.clear();

@@ -123,6 +123,11 @@ struct RunGlobal {
 
 inline RunGlobal& Run_Global() { return g_Run->Get<RunGlobal>(); }
 
+// Set lives and health as game code and actions do: falling from above 0 to 0 or below performs the
+// no-more-lives or no-more-health event for every instance.
+void Run_SetLives(double lives);
+void Run_SetHealth(double health);
+
 // Clears every key, mouse and wheel flag and the typed text.
 void io_clear();
 // Resets the key map to identity.

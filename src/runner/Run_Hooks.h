@@ -33,6 +33,10 @@ int Room_CurrentSpeed();           // the running room's speed, raised to at lea
 void Room_Draw();                  // draws the running room (or clears to its colour)
 void Room_ScrollBackgrounds();
 
+// The no-more-lives and no-more-health events, performed for every instance.
+void Event_NoMoreLives();
+void Event_NoMoreHealth();
+
 // Frame phases; the bool ones report whether the frame must stop (a room request is pending).
 void Frame_SavePrevious();
 void Frame_BeginStep();

@@ -12,6 +12,7 @@
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Texts.h"
+#include "script/Code_Function.h"
 
 #include <cstdlib>
 #include <execinfo.h>
@@ -171,7 +172,10 @@ int main(int argc, char** argv) {
     int status = 1;
     const char* script = std::getenv("ZV_INPUT");
     std::string error;
-    if (script && *script && !Platform_InputScriptLoad(script, error)) {
+    // A built-in name registered twice would leave game code reaching one of the two at random.
+    if (const std::string& registry = Function_RegistryErrors(); !registry.empty()) {
+        Fatal(registry);
+    } else if (script && *script && !Platform_InputScriptLoad(script, error)) {
         std::fprintf(stderr, "ZV_INPUT: %s\n", error.c_str());
     } else if (!Platform_VideoInit() || !Platform_WindowCreate(640, 480)) {
         std::fprintf(stderr, "Cannot open the game window: %s\n", Platform_LastError().c_str());

@@ -4,6 +4,7 @@
 #include "runner/Runner_Sections.h"
 #include "runner/Support_Stream.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 #include "world/Instance_Class.h"
 
 #include <cctype>
@@ -372,7 +373,9 @@ std::string Trim(const std::string& s) {
 } // namespace
 
 void Constant_RegisterBuiltins() {
-    for (const RBuiltinConstant& c : kBuiltinConstants) Constant_Add(c.name, RValue(c.value));
+    auto& st = ScriptState();
+    for (const RBuiltinConstant& c : kBuiltinConstants)
+        if (st.ClaimName(c.name, ScriptText::KindConstant, "Constants")) Constant_Add(c.name, RValue(c.value));
 }
 
 void Constant_Add(std::string_view name, const RValue& value) {

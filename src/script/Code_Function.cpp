@@ -2,6 +2,7 @@
 // argument slots, and the start-up of the script subsystem's tables.
 #include "runner/Run_Global.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@
     X(WorldInstances)                                                                                        \
     X(WorldCollisions)                                                                                       \
     X(WorldObjects)                                                                                          \
+    X(Game)                                                                                                  \
     X(Rooms)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
@@ -26,11 +28,24 @@ ZV_FUNCTION_FAMILIES(ZV_DECLARE)
 
 void Constant_RegisterBuiltins();
 
-static void Function_Register(CScriptState& st, const char* name, FunctionRoutine fn, int32_t argc) {
+static void Function_Register(CScriptState& st, const char* family, const char* name, FunctionRoutine fn,
+                              int32_t argc) {
+    if (!st.ClaimName(name, ScriptText::KindFunction, family)) return;
     if (st.functions.size() == st.functions.capacity()) st.functions.reserve(st.functions.size() + 10);
     st.functions.push_back(RFunction{std::string(name).substr(0, 64), fn, argc});
-    // The first registration of a name is the one code reaches.
     st.functionIndex.emplace(st.functions.back().f_name, int32_t(st.functions.size()) - 1);
+}
+
+bool CScriptState::ClaimName(std::string_view name, const char* kind, const char* family) {
+    auto [it, fresh] = builtinPlaces.try_emplace(std::string(name), RNamePlace{kind, family});
+    if (fresh) return true;
+    registryErrors += ScriptText::RegisteredTwice(name, it->second.kind, it->second.family, kind, family);
+    registryErrors += '\n';
+    return false;
+}
+
+const std::string& Function_RegistryErrors() {
+    return ScriptState().registryErrors;
 }
 
 void CScriptState::Init() {
@@ -43,7 +58,7 @@ void CScriptState::Init() {
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \
     for (size_t i = 0; i < g_Functions_##Name.count; ++i)                                                    \
-        Function_Register(*this, g_Functions_##Name.entries[i].name, g_Functions_##Name.entries[i].fn,       \
+        Function_Register(*this, #Name, g_Functions_##Name.entries[i].name, g_Functions_##Name.entries[i].fn, \
                           g_Functions_##Name.entries[i].argc);
     ZV_FUNCTION_FAMILIES(ZV_REGISTER)
 #undef ZV_REGISTER

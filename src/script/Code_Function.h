@@ -51,6 +51,10 @@ void Function_SetExtensionHooks(const RExtensionHooks& hooks);
 // the resource owners install one lookup; without it only script names are known.
 void Code_SetResourceLookup(bool (*lookup)(std::string_view name, double& index));
 
+// What went wrong while the built-in names were registered (a name registered twice), one line each;
+// empty when every name was registered once. Start-up stops when it is not empty.
+const std::string& Function_RegistryErrors();
+
 int32_t Function_Count();
 const std::string& Function_Name(int32_t id);
 // Scripts first, then extension functions, then built-ins; -1 when unknown.

@@ -24,6 +24,12 @@ struct RFunction {
     int32_t f_argnumb;
 };
 
+// Where a built-in name was registered: its kind and the family that registered it.
+struct RNamePlace {
+    const char* kind;
+    const char* family;
+};
+
 constexpr int32_t kArgFrames = kMaxCallDepth + 256;
 
 struct CScriptState {
@@ -54,6 +60,11 @@ struct CScriptState {
     void GlobalFlagsReplaced();
     bool treatUninitAsZero = false;
     bool strictArguments = false;
+
+    // Every built-in name (function, variable, constant) with where it was registered; a second
+    // registration of a name is written into registryErrors and stops start-up.
+    std::unordered_map<std::string, RNamePlace> builtinPlaces;
+    std::string registryErrors;
 
     // Functions and constants.
     std::vector<RFunction> functions;
@@ -96,6 +107,8 @@ struct CScriptState {
     int64_t steps = 0;
 
     void RebuildScriptIndex();
+    // Takes a built-in name for one registration; false (and the error recorded) when it is taken.
+    bool ClaimName(std::string_view name, const char* kind, const char* family);
 };
 
 // Script_Call with the state at hand (the interpreter's own calls).

@@ -3,6 +3,7 @@
 #include "runner/Run_Error.h"
 #include "runner/Run_Global.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 #include "world/Instance_Class.h"
 
 #include <unordered_map>
@@ -248,24 +249,6 @@ bool GetInstanceId(CInstance*, int32_t index, RValue& out) {
     return true;
 }
 
-// The error routine of the core keeps these two.
-bool GetErrorOccurred(CInstance*, int32_t, RValue& out) {
-    out.SetReal(Run_Global().error_occurred ? 1 : 0);
-    return true;
-}
-bool SetErrorOccurred(CInstance*, int32_t, const RValue& v) {
-    Run_Global().error_occurred = Builtin_Bool(v);
-    return true;
-}
-bool GetErrorLast(CInstance*, int32_t, RValue& out) {
-    out.SetString(Run_Global().error_last);
-    return true;
-}
-bool SetErrorLast(CInstance*, int32_t, const RValue& v) {
-    Run_Global().error_last = v.StdStr();
-    return true;
-}
-
 bool GetVersion(CInstance*, int32_t, RValue& out) {
     out.SetReal(810);
     return true;
@@ -293,8 +276,6 @@ const RBuiltinAccessor kScriptVariables[] = {
     {"argument_count", GetArgumentCount, nullptr},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
-    {"error_occurred", GetErrorOccurred, SetErrorOccurred},
-    {"error_last", GetErrorLast, SetErrorLast},
     {"zorvane_version", GetVersion, nullptr},
     {"os_browser", GetMinusOne, nullptr},
     {"os_version", GetMinusOne, nullptr},
@@ -321,7 +302,7 @@ ZV_VARIABLE_FAMILIES(ZV_DECLARE)
 int32_t Variable_RegisterBuiltin(std::string_view name, BuiltinGetter get, BuiltinSetter set, bool settable) {
     auto& st = ScriptState();
     if (int32_t(st.builtins.size()) >= kMaxBuiltinVariables) {
-        ShowError("INTERNAL ERROR: Adding too many variables", false);
+        ShowError(ScriptText::TooManyVariables, false);
         return 0;
     }
     RBuiltinVariable b;
@@ -336,18 +317,32 @@ int32_t Variable_RegisterBuiltin(std::string_view name, BuiltinGetter get, Built
 }
 
 void Variable_RegisterAllBuiltins() {
+    auto& st = ScriptState();
+    // Each family's accessors claim their names: a variable two families supply is an error, not a
+    // silent choice of one of them.
     std::unordered_map<std::string_view, const RBuiltinAccessor*> supplied;
 #define ZV_COLLECT(Name)                                                                                     \
     for (size_t i = 0; i < g_Variables_##Name.count; ++i)                                                    \
-        supplied.emplace(g_Variables_##Name.entries[i].name, &g_Variables_##Name.entries[i]);
+        if (st.ClaimName(g_Variables_##Name.entries[i].name, ScriptText::KindVariable, #Name))               \
+            supplied.emplace(g_Variables_##Name.entries[i].name, &g_Variables_##Name.entries[i]);
     ZV_VARIABLE_FAMILIES(ZV_COLLECT)
 #undef ZV_COLLECT
+    size_t placed = 0;
     for (const RBuiltinName& n : kBuiltinNames) {
         auto it = supplied.find(n.name);
         if (it == supplied.end()) continue;
+        if (Variable_BuiltinId(n.name) >= 0) {
+            st.registryErrors += ScriptText::ListedTwice(n.name) + "\n";
+            continue;
+        }
         const RBuiltinAccessor* a = it->second;
         Variable_RegisterBuiltin(n.name, a->get, n.readOnly ? nullptr : a->set, !n.readOnly && a->set);
+        ++placed;
     }
+    // An accessor whose name has no place in the order would never be reached.
+    if (placed != supplied.size())
+        for (auto& [name, accessor] : supplied)
+            if (Variable_BuiltinId(name) < 0) st.registryErrors += ScriptText::WithoutPlace(name) + "\n";
 }
 
 int32_t Variable_BuiltinCount() {

@@ -24,7 +24,7 @@ ZV_FUNCTION(f_event_perform_object) {
 }
 ZV_FUNCTION(f_event_user) {
     CArgs a{args, argc};
-    PerformEvent(self, other, EV_OTHER, 10 + a.Int32(0));
+    PerformEvent(self, other, EV_OTHER, EV_OTHER_USER0 + a.Int32(0));
 }
 ZV_FUNCTION(f_event_inherited) {
     const REventState e = World_Run().current;

@@ -24,6 +24,23 @@ enum : int32_t {
     EV_TRIGGER = 11,
 };
 constexpr int kEventKinds = 12;
+// Numbers of the other events (kind EV_OTHER).
+enum : int32_t {
+    EV_OTHER_OUTSIDE = 0,
+    EV_OTHER_BOUNDARY = 1,
+    EV_OTHER_GAME_START = 2,
+    EV_OTHER_GAME_END = 3,
+    EV_OTHER_ROOM_START = 4,
+    EV_OTHER_ROOM_END = 5,
+    EV_OTHER_NO_MORE_LIVES = 6,
+    EV_OTHER_ANIMATION_END = 7,
+    EV_OTHER_END_OF_PATH = 8,
+    EV_OTHER_NO_MORE_HEALTH = 9,
+    EV_OTHER_USER0 = 10, // to EV_OTHER_USER0 + 15
+    EV_OTHER_CLOSE_BUTTON = 30,
+    EV_OTHER_OUTSIDE_VIEW0 = 40,  // to + 7, one per view
+    EV_OTHER_BOUNDARY_VIEW0 = 50, // to + 7, one per view
+};
 constexpr int32_t kObjectVersion = 430;
 
 class CObject {

@@ -168,18 +168,18 @@ void Frame_Outside() {
     if (!run) return;
     const CRoom& room = run->room;
     Area area{0, 0, double(room.r_width), double(room.r_height)};
-    Dispatch_ForAll(EV_OTHER, 0, AcceptOutside, &area);
+    Dispatch_ForAll(EV_OTHER, EV_OTHER_OUTSIDE, AcceptOutside, &area);
     if (World_Pending()) return;
-    Dispatch_ForAll(EV_OTHER, 1, AcceptBoundary, &area);
+    Dispatch_ForAll(EV_OTHER, EV_OTHER_BOUNDARY, AcceptBoundary, &area);
     if (World_Pending() || !room.r_enableviews) return;
     for (int v = 0; v < kRoomViews; ++v) {
         const CView& view = Room_Running()->room.r_view[size_t(v)];
         if (!view.visible) continue;
         Area va{double(view.xview), double(view.yview), double(view.xview) + view.wview,
                 double(view.yview) + view.hview};
-        Dispatch_ForAll(EV_OTHER, 40 + v, AcceptOutside, &va);
+        Dispatch_ForAll(EV_OTHER, EV_OTHER_OUTSIDE_VIEW0 + v, AcceptOutside, &va);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_OTHER, 50 + v, AcceptBoundary, &va);
+        Dispatch_ForAll(EV_OTHER, EV_OTHER_BOUNDARY_VIEW0 + v, AcceptBoundary, &va);
         if (World_Pending()) return;
     }
 }
@@ -203,11 +203,19 @@ void Frame_Animation() {
         int32_t count = inst->ImageCount();
         if (std::floor(inst->i_imageindex) >= count) {
             inst->i_imageindex -= count;
-            PerformEvent(inst, inst, EV_OTHER, 7);
+            PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
         }
     }
 }
 
+void Event_NoMoreLives() {
+    PerformEventForAll(EV_OTHER, EV_OTHER_NO_MORE_LIVES);
+}
+
+void Event_NoMoreHealth() {
+    PerformEventForAll(EV_OTHER, EV_OTHER_NO_MORE_HEALTH);
+}
+
 void Frame_CloseButton() {
-    PerformEventForAll(EV_OTHER, 30);
+    PerformEventForAll(EV_OTHER, EV_OTHER_CLOSE_BUTTON);
 }

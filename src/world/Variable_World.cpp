@@ -287,44 +287,11 @@ ZV_VIEW_FIELD(HSpeed, hspeed, Round(v))
 ZV_VIEW_FIELD(VSpeed, vspeed, Round(v))
 ZV_VIEW_FIELD(Object, index, Round(v))
 
-// --- the running event, score, lives and health --------------------------------------------------------
+// --- the running event -------------------------------------------------------------------------------------
 
 template <int What> bool GetEvent(CInstance*, int32_t, RValue& out) {
     const REventState& e = World_Run().current;
     out.SetReal(What == 0 ? e.kind : What == 1 ? e.number : What == 2 ? e.object : e.action);
-    return true;
-}
-
-bool GetScore(CInstance*, int32_t, RValue& out) {
-    out.SetReal(Run_Global().score);
-    return true;
-}
-bool SetScore(CInstance*, int32_t, const RValue& v) {
-    Run_Global().score = Round(v);
-    return true;
-}
-
-// Lives and health falling from above 0 to 0 or below tell every instance.
-bool GetLives(CInstance*, int32_t, RValue& out) {
-    out.SetReal(Run_Global().lives);
-    return true;
-}
-bool SetLives(CInstance*, int32_t, const RValue& v) {
-    double& lives = Run_Global().lives;
-    double old = lives;
-    lives = Round(v);
-    if (old > 0 && lives <= 0) PerformEventForAll(EV_OTHER, 6);
-    return true;
-}
-bool GetHealth(CInstance*, int32_t, RValue& out) {
-    out.SetReal(Run_Global().health);
-    return true;
-}
-bool SetHealth(CInstance*, int32_t, const RValue& v) {
-    double& health = Run_Global().health;
-    double old = health;
-    health = v.val;
-    if (old > 0 && health <= 0) PerformEventForAll(EV_OTHER, 9);
     return true;
 }
 
@@ -382,9 +349,6 @@ const RBuiltinAccessor kWorldVariables[] = {
     ZV_RW("view_object", ViewObject),
     {"mouse_x", GetMouse<false>, nullptr},
     {"mouse_y", GetMouse<true>, nullptr},
-    ZV_RW("score", Score),
-    ZV_RW("lives", Lives),
-    ZV_RW("health", Health),
     {"event_type", GetEvent<0>, nullptr},
     {"event_number", GetEvent<1>, nullptr},
     {"event_object", GetEvent<2>, nullptr},

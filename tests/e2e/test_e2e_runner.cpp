@@ -130,6 +130,22 @@ TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
     EXPECT_EQ(bad.status, 2);
 }
 
+TEST_F(E2E, ZvpackListsTheBuiltinNamesOneALine) {
+    // (command, lines that must be among its output)
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"functions", {"game_end 0", "io_clear 0", "instance_create 3", "choose -1"}},
+        {"functions --variables", {"lives", "health", "fps read-only", "argument0"}},
+        {"functions --constants", {"c_white 16777215", "ev_no_more_lives 6", "pi 3.141592653589793"}},
+    };
+    for (const auto& [command, expected] : cases) {
+        Result r = Shell(Pack(command) + " 2>/dev/null");
+        EXPECT_EQ(r.status, 0) << command;
+        for (const std::string& line : expected)
+            EXPECT_NE(("\n" + r.output).find("\n" + line + "\n"), std::string::npos) << command << ": " << line;
+    }
+    EXPECT_EQ(Shell(Pack("functions --sideways")).status, 2);
+}
+
 namespace {
 
 // A one-room project written on the fly, with the given settings object (JSON text).

@@ -184,3 +184,23 @@ TEST_F(RegistryTest, CompileFailureNamesTheScript) {
     EXPECT_FALSE(Script_CompileScripts(m));
     EXPECT_EQ(m.rfind("COMPILATION ERROR in Script: broken\rError in code at line 1:", 0), 0u) << m;
 }
+
+TEST_F(RegistryTest, EveryBuiltinNameIsRegisteredOnce) {
+    EXPECT_EQ(Function_RegistryErrors(), "");
+    // The game flow and the core's variables are reachable from code.
+    for (const char* name : {"game_end", "game_restart", "io_clear"}) EXPECT_GE(Function_Find(name), 0) << name;
+    for (const char* name : {"score", "lives", "health", "error_last"})
+        EXPECT_GE(Variable_BuiltinId(name), 0) << name;
+}
+
+TEST_F(RegistryTest, ASecondRegistrationNamesBothPlaces) {
+    CScriptState& st = ScriptState();
+    EXPECT_FALSE(st.ClaimName("lives", "variable", "World"));
+    EXPECT_FALSE(st.ClaimName("abs", "constant", "Test"));
+    EXPECT_TRUE(st.ClaimName("no_such_builtin", "function", "Test"));
+    EXPECT_EQ(Function_RegistryErrors(),
+              "The built-in name \"lives\" is registered twice: as a variable of the family Core and as a "
+              "variable of the family World.\n"
+              "The built-in name \"abs\" is registered twice: as a function of the family MathNumbers and as "
+              "a constant of the family Test.\n");
+}

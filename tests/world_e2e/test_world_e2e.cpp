@@ -115,3 +115,29 @@ TEST(WorldE2E, ScriptedJoysticksAndTheMouseThroughScalingAndViews) {
               "joystick 1 left\njoystick 1 button 1\nmouse at 102 55\n"
               "joystick 2 down\nmouse at 102 55\n");
 }
+
+TEST(WorldE2E, LivesAndHealthEventsGameRestartIoClearAndGameEnd) {
+    Result r = Play("flow", 30, "ZV_INPUT=" + (kFixtures / "flow/input.txt").string());
+    EXPECT_EQ(Joined(r.lines),
+              "game start score 0 lives -1 seen 0\n"
+              "step 1 lives 1 health 1\n"
+              // 0.4 rounds to 0: a fall; -3 from 0 is none; up to 1 and down again is one more.
+              "no more lives at step 2\nstep 2 lives 0 health 1\n"
+              "step 3 lives -3 health 1\n"
+              "no more lives at step 4\nstep 4 lives 0 health 1\n"
+              "step 5 lives 0 health 0.50\n"
+              "no more health at step 6\nstep 6 lives 0 health 0\n"
+              "step 7 lives 0 health -5\n"
+              // The restart lets the running code finish, runs the game-end event, then starts the
+              // game afresh: score, lives and the globals as at the first start.
+              "after restart request\nstep 8 lives 0 health -5\n"
+              "game end at step 8\n"
+              "game start score 0 lives -1 seen 0\n"
+              "step 1 lives 1 health 1\n"
+              "no more lives at step 2\nstep 2 lives 0 health 1\n"
+              // A stopped frame does not count, so the scripted A arrives in the third step.
+              "key 65 typed\ncleared key 0 text ''\n"
+              "step 3 lives -3 health 1\n"
+              "after end request\n"
+              "game end at step 3\n");
+}

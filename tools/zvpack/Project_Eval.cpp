@@ -89,6 +89,10 @@ int Zvpack_Eval(int argc, char** argv) {
     }
 
     CRunStateScope scope;
+    if (const std::string& registry = Function_RegistryErrors(); !registry.empty()) {
+        std::fputs(registry.c_str(), stderr);
+        return 1;
+    }
     Variable_ResetGlobals();
     Variable_SetTreatUninitAsZero(uninitZero);
     Function_SetStrictArguments(strict);

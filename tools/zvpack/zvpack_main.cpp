@@ -25,6 +25,9 @@ const char* kUsage =
     "      --frames N ends the game after N frames\n"
     "  zvpack eval CODE | zvpack eval --file FILE\n"
     "      compile and run script code in an empty game and print the result\n"
+    "  zvpack functions [--variables | --constants]\n"
+    "      list the runner's built-in functions with their argument counts (or its variables or\n"
+    "      constants), one a line\n"
     "\n"
     "The runner defaults to the zvrunner program next to zvpack.\n";
 
@@ -140,6 +143,7 @@ int main(int argc, char** argv) {
     if (cmd == "eval") {
         return Zvpack_Eval(argc - 2, argv + 2);
     }
+    if (cmd == "functions") return Zvpack_Functions(argc - 2, argv + 2);
     Args a;
     std::string error;
     if (!ParseArgs(argc - 2, argv + 2, a, error)) {

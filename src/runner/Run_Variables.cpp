@@ -1,6 +1,7 @@
 // The global built-in variables kept by the runner core: score, lives and health, the directories,
 // frames per second, the debug flag, the cursor sprite, the pending transition and the input state.
 #include "runner/Run_Global.h"
+#include "runner/Run_Hooks.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
@@ -21,15 +22,15 @@ bool SetScore(CInstance*, int32_t, const RValue& v) {
     G().score = double(Value_Round(v.val));
     return true;
 }
+// Lives and health falling from above 0 to 0 or below tell every instance, whoever wrote them.
 bool GetLives(CInstance*, int32_t, RValue& out) { return Real(out, G().lives); }
-// The no-more-lives and no-more-health events arrive with the world's event dispatch.
 bool SetLives(CInstance*, int32_t, const RValue& v) {
-    G().lives = double(Value_Round(v.val));
+    Run_SetLives(double(Value_Round(v.val)));
     return true;
 }
 bool GetHealth(CInstance*, int32_t, RValue& out) { return Real(out, G().health); }
 bool SetHealth(CInstance*, int32_t, const RValue& v) {
-    G().health = v.val;
+    Run_SetHealth(v.val);
     return true;
 }
 bool GetTransitionKind(CInstance*, int32_t, RValue& out) { return Real(out, G().PendingTransition); }
@@ -46,6 +47,18 @@ bool GetDebugMode(CInstance*, int32_t, RValue& out) { return Real(out, G().Debug
 bool GetCursorSprite(CInstance*, int32_t, RValue& out) { return Real(out, G().cursor_sprite); }
 bool SetCursorSprite(CInstance*, int32_t, const RValue& v) {
     G().cursor_sprite = Value_RoundInt(v.val);
+    return true;
+}
+
+// The error routine keeps these two.
+bool GetErrorOccurred(CInstance*, int32_t, RValue& out) { return Real(out, G().error_occurred ? 1 : 0); }
+bool SetErrorOccurred(CInstance*, int32_t, const RValue& v) {
+    G().error_occurred = Builtin_Bool(v);
+    return true;
+}
+bool GetErrorLast(CInstance*, int32_t, RValue& out) { return Text(out, G().error_last); }
+bool SetErrorLast(CInstance*, int32_t, const RValue& v) {
+    G().error_last = v.StdStr();
     return true;
 }
 
@@ -98,8 +111,24 @@ const RBuiltinAccessor kCoreVariables[] = {
     {"cursor_sprite", GetCursorSprite, SetCursorSprite},
     {"fps", GetFps, nullptr},
     {"debug_mode", GetDebugMode, nullptr},
+    {"error_occurred", GetErrorOccurred, SetErrorOccurred},
+    {"error_last", GetErrorLast, SetErrorLast},
 };
 
 } // namespace
 
 ZV_VARIABLE_FAMILY(Core, kCoreVariables);
+
+void Run_SetLives(double lives) {
+    double& held = G().lives;
+    const double old = held;
+    held = lives;
+    if (old > 0 && lives <= 0) Event_NoMoreLives();
+}
+
+void Run_SetHealth(double health) {
+    double& held = G().health;
+    const double old = held;
+    held = health;
+    if (old > 0 && health <= 0) Event_NoMoreHealth();
+}
