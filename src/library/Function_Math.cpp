@@ -1,5 +1,6 @@
 // Types, random values, rounding, elementary functions and aggregates over argument lists.
 #include "library/Function_Math.h"
+#include "library/Library_Texts.h"
 
 #include "platform/Platform_Clock.h"
 #include "runner/Run_Error.h"
@@ -126,21 +127,21 @@ ZV_FUNCTION(f_sign) {
 }
 
 ZV_FUNCTION(f_sqrt) {
-    if (args[0].val < 0) return MathResult(result, NAN, "Cannot apply sqrt to negative number.");
+    if (args[0].val < 0) return MathResult(result, NAN, LibraryText::SqrtNegative);
     result.SetReal(std::sqrt(args[0].val));
 }
 
 ZV_FUNCTION(f_exp) {
-    MathResult(result, std::exp(args[0].val), "Error in function exp().");
+    MathResult(result, std::exp(args[0].val), LibraryText::Exp);
 }
 ZV_FUNCTION(f_ln) {
-    MathResult(result, std::log(args[0].val), "Error in function ln().");
+    MathResult(result, std::log(args[0].val), LibraryText::Ln);
 }
 ZV_FUNCTION(f_log2) {
-    MathResult(result, std::log2(args[0].val), "Error in function log2().");
+    MathResult(result, std::log2(args[0].val), LibraryText::Log2);
 }
 ZV_FUNCTION(f_log10) {
-    MathResult(result, std::log10(args[0].val), "Error in function log10().");
+    MathResult(result, std::log10(args[0].val), LibraryText::Log10);
 }
 ZV_FUNCTION(f_sin) {
     result.SetReal(std::sin(args[0].val));
@@ -152,16 +153,16 @@ ZV_FUNCTION(f_tan) {
     result.SetReal(std::tan(args[0].val));
 }
 ZV_FUNCTION(f_arcsin) {
-    MathResult(result, std::asin(args[0].val), "Error in function arcsin().");
+    MathResult(result, std::asin(args[0].val), LibraryText::Arcsin);
 }
 ZV_FUNCTION(f_arccos) {
-    MathResult(result, std::acos(args[0].val), "Error in function arccos().");
+    MathResult(result, std::acos(args[0].val), LibraryText::Arccos);
 }
 ZV_FUNCTION(f_arctan) {
-    MathResult(result, std::atan(args[0].val), "Error in function arctan().");
+    MathResult(result, std::atan(args[0].val), LibraryText::Arctan);
 }
 ZV_FUNCTION(f_arctan2) {
-    MathResult(result, std::atan2(args[0].val, args[1].val), "Error in function arctan2().");
+    MathResult(result, std::atan2(args[0].val, args[1].val), LibraryText::Arctan2);
 }
 ZV_FUNCTION(f_degtorad) {
     result.SetReal(args[0].val * 0.017453292519943295769);
@@ -170,11 +171,11 @@ ZV_FUNCTION(f_radtodeg) {
     result.SetReal(args[0].val * 57.295779513082320877);
 }
 ZV_FUNCTION(f_power) {
-    MathResult(result, std::pow(args[0].val, args[1].val), "Error in function power().");
+    MathResult(result, std::pow(args[0].val, args[1].val), LibraryText::Power);
 }
 
 ZV_FUNCTION(f_logn) {
-    MathResult(result, std::log(args[1].val) / std::log(args[0].val), "Error in function logn().");
+    MathResult(result, std::log(args[1].val) / std::log(args[0].val), LibraryText::Logn);
 }
 
 // The running result follows the kind it has: reals compare by value, strings by text.

@@ -1,5 +1,6 @@
 // Conversions between numbers and text, and string manipulation. Positions count characters of the
 // UTF-8 text, never bytes, unless a function is named for bytes.
+#include "library/Library_Texts.h"
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
 
@@ -146,7 +147,7 @@ std::string Trim(std::string_view s) {
 std::string Value_ToString(const RValue& v) {
     if (v.IsString()) return v.StdStr();
     double x = v.val;
-    if (!std::isfinite(x)) return "ERROR";
+    if (!std::isfinite(x)) return LibraryText::NotANumber;
     char buf[400];
     if (std::nearbyint(x) == x) {
         std::snprintf(buf, sizeof buf, "%.0f", x);
@@ -167,7 +168,7 @@ ZV_FUNCTION(f_real) {
     }
     std::string t = Trim(args[0].Str());
     double v = 0;
-    if (!t.empty() && !ParseDecimal(t, v)) ShowErrorInContext("Error in function real().", false);
+    if (!t.empty() && !ParseDecimal(t, v)) ShowErrorInContext(LibraryText::Real, false);
     result.SetReal(v);
 }
 
@@ -182,7 +183,7 @@ ZV_FUNCTION(f_string_format) {
     }
     double x = args[0].val;
     if (!std::isfinite(x)) {
-        result.SetString("ERROR");
+        result.SetString(LibraryText::NotANumber);
         return;
     }
     int64_t tot = std::clamp<int64_t>(Value_Round(args[1].val), 0, 1000);

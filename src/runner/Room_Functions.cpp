@@ -5,6 +5,7 @@
 #include "runner/Run_Error.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Texts.h"
 #include "script/Function_Args.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ ZV_FUNCTION(f_room_duplicate) {
     CArgs a{args, argc};
     CRoom* src = Res(a);
     if (!src) {
-        ShowErrorInContext("Trying to duplicate non-existing room.", false);
+        ShowErrorInContext(RunnerText::DuplicateRoom, false);
         return;
     }
     auto copy = std::make_unique<CRoom>();
@@ -130,7 +131,7 @@ ZV_FUNCTION(f_room_assign) {
     int32_t n = a.Int32(0);
     CRoom* src = t.Get(a.Int32(1));
     if (!src || n < 0 || n >= t.Count()) {
-        ShowErrorInContext("Error assigning a room.", false);
+        ShowErrorInContext(RunnerText::AssignRoom, false);
         return;
     }
     if (!t.items[size_t(n)]) t.items[size_t(n)] = std::make_unique<CRoom>();
@@ -169,7 +170,7 @@ RTile NewTile(const CArgs& a, int first) {
 // Adds a tile to a room, giving it the next id; -1 when the background does not exist.
 int32_t AddTile(CRoom& room, RTile t) {
     if (!Background_Table().Exists(t.index)) {
-        ShowErrorInContext("Background does not exist.", false);
+        ShowErrorInContext(RunnerText::NoBackground, false);
         return -1;
     }
     t.id = ++Room_State().lastTileId;
@@ -225,7 +226,7 @@ RTile* Tile(const CArgs& a) {
     CRoom* r = RunningRoom();
     int32_t i = r ? FindTile(*r, a.Int32(0)) : -1;
     if (i < 0) {
-        ShowErrorInContext("Tile does not exist.", false);
+        ShowErrorInContext(RunnerText::NoTile, false);
         return nullptr;
     }
     return &r->r_tile[size_t(i)];
@@ -244,7 +245,7 @@ ZV_FUNCTION(f_tile_delete) {
     CArgs a{args, argc};
     CRoom* r = RunningRoom();
     int32_t i = r ? FindTile(*r, a.Int32(0)) : -1;
-    if (i < 0) return ShowErrorInContext("Tile does not exist.", false);
+    if (i < 0) return ShowErrorInContext(RunnerText::NoTile, false);
     r->r_tile.erase(r->r_tile.begin() + i);
     r->r_lasttile = -1;
 }
@@ -312,7 +313,7 @@ ZV_FUNCTION(f_tile_set_background) {
     RTile* t = Tile(a);
     if (!t) return;
     if (!Background_Table().Exists(a.Int32(1)))
-        return ShowErrorInContext("Background does not exist.", false);
+        return ShowErrorInContext(RunnerText::NoBackground, false);
     t->index = a.Int32(1);
 }
 ZV_FUNCTION(f_tile_set_region) {

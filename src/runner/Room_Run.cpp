@@ -11,6 +11,7 @@
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Run_Main.h"
+#include "runner/Runner_Texts.h"
 #include "script/Code_Class.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
@@ -196,14 +197,14 @@ void Room_RunCreationCode(const std::string& text, CInstance* self, const std::s
     if (!code.Compile()) {
         std::string message = Code_ErrorText();
         Code_ClearError();
-        ShowError("COMPILATION ERROR in " + what + "\r" + message, false);
+        ShowError(RunnerText::RoomCodeCompile + what + "\r" + message, false);
         return;
     }
     RValue result;
     if (!code.Execute(self, self, result)) {
         std::string message = Code_ErrorText();
         Code_ClearError();
-        ShowError("EXECUTION ERROR in " + what + "\r" + message, false);
+        ShowError(RunnerText::RoomCodeExecute + what + "\r" + message, false);
     }
 }
 
@@ -327,7 +328,7 @@ int32_t Room_OrderNext(int32_t numb) {
 void Room_GotoPrevious() {
     int32_t prev = Room_OrderPrevious(Room_Current());
     if (prev < 0) {
-        ShowError("Moving to previous room before the first room.", true);
+        ShowError(RunnerText::BeforeFirstRoom, true);
         return;
     }
     RequestRoom(prev, Run_Global().PendingTransition);
@@ -336,7 +337,7 @@ void Room_GotoPrevious() {
 void Room_GotoNext() {
     int32_t next = Room_OrderNext(Room_Current());
     if (next < 0) {
-        ShowError("Moving to next room after the last room.", true);
+        ShowError(RunnerText::AfterLastRoom, true);
         return;
     }
     RequestRoom(next, Run_Global().PendingTransition);

@@ -90,10 +90,10 @@ bool RunnerForm_ErrorPresenter(const std::string& message, bool abort) {
     // A plain box in place of the error window: a fatal error can only be acknowledged; any other
     // may be ignored; closing the box, or no answer where no box can be shown, aborts.
     if (abort) {
-        Platform_ShowMessage("Error Messages", message);
+        Platform_ShowMessage(RunnerText::ErrorWindowCaption, message);
         return false;
     }
-    return Platform_AskButtons("Error Messages", message, {"Abort", "Ignore"}) == 1;
+    return Platform_AskButtons(RunnerText::ErrorWindowCaption, message, {"Abort", "Ignore"}) == 1;
 }
 
 bool RunnerForm_InitGraphics() {

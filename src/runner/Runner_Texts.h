@@ -23,6 +23,15 @@ inline constexpr const char* ColorMode =
     "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?";
 inline constexpr const char* UnexistingRoom = "Unexisting room number: ";
 inline constexpr const char* LibInitCompile = "COMPILATION ERROR in library initialization code\r";
+inline constexpr const char* RoomCodeCompile = "COMPILATION ERROR in ";
+inline constexpr const char* RoomCodeExecute = "EXECUTION ERROR in ";
+inline constexpr const char* BeforeFirstRoom = "Moving to previous room before the first room.";
+inline constexpr const char* AfterLastRoom = "Moving to next room after the last room.";
+inline constexpr const char* DuplicateRoom = "Trying to duplicate non-existing room.";
+inline constexpr const char* AssignRoom = "Error assigning a room.";
+inline constexpr const char* NoBackground = "Background does not exist.";
+inline constexpr const char* NoTile = "Tile does not exist.";
+inline constexpr const char* ErrorWindowCaption = "Error Messages";
 inline constexpr const char* ErrorLogName = "game_errors.log";
 inline constexpr const char* TraceLogName = "Trace.log";
 inline constexpr const char* TraceSwitch = "--WXTrace";

@@ -8,6 +8,7 @@
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
 #include "world/World_State.h"
+#include "world/World_Texts.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ bool CompileFailed(const std::string& what) {
 // Evaluates argument i for (self, other); a failing expression is reported and gives the error text.
 void Argument(const CAction& a, int i, CInstance* self, CInstance* other, RValue& out) {
     if (const CCode* code = a.act_argcode[size_t(i)].get()) {
-        if (!code->ExecuteAndReport(self, other, out)) out.SetString("ERROR");
+        if (!code->ExecuteAndReport(self, other, out)) out.SetString(WorldText::ActionFailed);
     } else {
         out = a.act_argvalue[size_t(i)];
     }
@@ -65,7 +66,7 @@ bool CAction::Compile() {
     if (act_compiled) return true;
     if (act_exetype == EXE_FUNCTION) {
         act_functionid = Function_Find(act_functionname);
-        if (act_functionid < 0) RunnerForm_Message("Failed to locate action function " + act_functionname);
+        if (act_functionid < 0) RunnerForm_Message(WorldText::NoActionFunction + act_functionname);
     }
     if (act_kind == ACT_VARIABLE) {
         act_codestring = act_argstring[0] + (act_relative ? " += " : " = ") + act_argstring[1];
@@ -78,7 +79,7 @@ bool CAction::Compile() {
     }
     if (act_exetype == EXE_CODE) {
         auto code = std::make_shared<CCode>(act_codestring, false);
-        if (!code->Compile()) return CompileFailed("COMPILATION ERROR in code action");
+        if (!code->Compile()) return CompileFailed(WorldText::CodeActionCompile);
         act_codecode = std::move(code);
     }
     int32_t n = std::clamp(act_argumentcount, 0, int32_t(kActionMaxArgs));
@@ -92,7 +93,7 @@ bool CAction::Compile() {
             continue;
         }
         auto code = std::make_shared<CCode>(text, true);
-        if (!code->Compile()) return CompileFailed("COMPILATION ERROR in argument " + std::to_string(i));
+        if (!code->Compile()) return CompileFailed(WorldText::ArgumentCompile + std::to_string(i));
         if (code->i_kind == 3) {
             act_argvalue[size_t(i)] = code->i_value;
             kind = -1;

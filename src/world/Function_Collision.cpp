@@ -5,6 +5,7 @@
 #include "script/Function_Args.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Main.h"
+#include "world/World_Texts.h"
 
 #include <cmath>
 
@@ -179,7 +180,7 @@ ZV_FUNCTION(f_sprite_collision_mask) {
     CArgs a{args, argc};
     CSprite* spr = Sprite_Table().Get(a.Int32(0));
     if (!spr) {
-        ShowErrorInContext("Trying to set collision mode for non-existing sprite.", false);
+        ShowErrorInContext(WorldText::CollisionModeSprite, false);
         return;
     }
     RRect box{a.Int32(3), a.Int32(4), a.Int32(5), a.Int32(6)};

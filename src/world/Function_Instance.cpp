@@ -9,6 +9,7 @@
 #include "world/Object_Class.h"
 #include "world/Object_Main.h"
 #include "world/World_Run.h"
+#include "world/World_Texts.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ ZV_FUNCTION(f_instance_sprite) {
     if (!self) return;
     int32_t spr = a.Int32(0);
     if (!Sprite_Table().Exists(spr)) {
-        ShowErrorInContext("Setting instance to non-existing sprite: " + std::to_string(spr), false);
+        ShowErrorInContext(WorldText::InstanceSprite + std::to_string(spr), false);
         return;
     }
     self->SetSpriteIndex(spr);
@@ -172,7 +173,7 @@ ZV_FUNCTION(f_position_change) {
     CArgs a{args, argc};
     int32_t obj = a.Int32(2);
     if (!Object_Table().Exists(obj)) {
-        ShowErrorInContext("Asking to change into non-existing object: " + std::to_string(obj), false);
+        ShowErrorInContext(WorldText::ChangeObject + std::to_string(obj), false);
         return;
     }
     for (CInstance* i : AtPoint(a.Real(0), a.Real(1)))

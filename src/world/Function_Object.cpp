@@ -9,6 +9,7 @@
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Texts.h"
 
 #include <cmath>
 
@@ -87,10 +88,10 @@ ZV_FUNCTION(f_object_set_parent) {
     if (par < 0) {
         obj->o_parent = -1;
     } else if (!Object_Table().Exists(par)) {
-        ShowErrorInContext("Setting a non-existing parent.", false);
+        ShowErrorInContext(WorldText::NoParent, false);
         return;
     } else if (Object_IsA(par, o)) {
-        ShowErrorInContext("Creating a cycle in the parent relation.", false);
+        ShowErrorInContext(WorldText::ParentCycle, false);
         return;
     } else {
         obj->o_parent = par;
@@ -118,7 +119,7 @@ template <class T> bool RetireResource(CResourceTable<T>& t, int32_t i, const ch
 
 ZV_FUNCTION(f_object_delete) {
     CArgs a{args, argc};
-    if (RetireResource(Object_Table(), a.Int32(0), "Trying to delete non-existing object."))
+    if (RetireResource(Object_Table(), a.Int32(0), WorldText::DeleteObject))
         Event_RebuildLists();
 }
 
@@ -162,7 +163,7 @@ ZV_FUNCTION(f_timeline_add) {
 }
 ZV_FUNCTION(f_timeline_delete) {
     CArgs a{args, argc};
-    RetireResource(TimeLine_Table(), a.Int32(0), "Trying to delete non-existing timeline.");
+    RetireResource(TimeLine_Table(), a.Int32(0), WorldText::DeleteTimeLine);
 }
 ZV_FUNCTION(f_timeline_clear) {
     CArgs a{args, argc};

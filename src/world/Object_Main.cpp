@@ -6,10 +6,11 @@
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Texts.h"
 
 CInstance* CreateInstance(int32_t object, double x, double y) {
     if (!Object_Table().Exists(object)) {
-        ShowErrorInContext("Creating instance for non-existing object: " + std::to_string(object), false);
+        ShowErrorInContext(WorldText::CreateObject + std::to_string(object), false);
         return nullptr;
     }
     auto* inst = new CInstance();
@@ -27,7 +28,7 @@ void DestroyInstance(CInstance* inst) {
 
 CInstance* ChangeInstance(CInstance* inst, int32_t object, bool perform) {
     if (!Object_Table().Exists(object)) {
-        ShowErrorInContext("Asking to change into non-existing object: " + std::to_string(object), false);
+        ShowErrorInContext(WorldText::ChangeObject + std::to_string(object), false);
         return nullptr;
     }
     if (perform) PerformEvent(inst, inst, EV_DESTROY, 0);

@@ -12,6 +12,7 @@
 #include "world/TimeLine_Main.h"
 #include "world/Trigger_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Texts.h"
 
 #include <cmath>
 
@@ -62,7 +63,7 @@ void Triggers(int32_t moment) {
             if (!cond->Execute(inst, inst, r)) {
                 std::string message = Code_ErrorText();
                 Code_ClearError();
-                ShowError("ERROR in trigger " + trig->i_name + "\r\n" + message, false);
+                ShowError(WorldText::TriggerError + trig->i_name + "\r\n" + message, false);
                 return true;
             }
             if (r.IsReal() && r.val >= 0.5) PerformEvent(inst, inst, EV_TRIGGER, idx);

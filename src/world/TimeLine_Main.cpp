@@ -9,6 +9,7 @@
 #include "world/TimeLine_Class.h"
 #include "world/Trigger_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Texts.h"
 
 #include <memory>
 
@@ -45,7 +46,7 @@ bool Trigger_PrepareAll() {
             code = std::make_unique<CCode>(t->i_condition, true);
             if (!code->Compile()) {
                 Code_ClearError();
-                ShowError("COMPILATION ERROR in condition of trigger " + t->i_name + "\r" + message, true);
+                ShowError(WorldText::TriggerCompile + t->i_name + "\r" + message, true);
                 return false;
             }
         }

@@ -1,0 +1,20 @@
+// Message texts of the world (objects, instances, events, actions, time lines and triggers), in one
+// place. Event names have a table of their own in Event_Name.cpp.
+#pragma once
+
+namespace WorldText {
+inline constexpr const char* ActionFailed = "ERROR"; // what a failing argument expression gives
+inline constexpr const char* NoActionFunction = "Failed to locate action function ";
+inline constexpr const char* CodeActionCompile = "COMPILATION ERROR in code action";
+inline constexpr const char* ArgumentCompile = "COMPILATION ERROR in argument ";
+inline constexpr const char* CollisionModeSprite = "Trying to set collision mode for non-existing sprite.";
+inline constexpr const char* InstanceSprite = "Setting instance to non-existing sprite: ";
+inline constexpr const char* ChangeObject = "Asking to change into non-existing object: ";
+inline constexpr const char* CreateObject = "Creating instance for non-existing object: ";
+inline constexpr const char* NoParent = "Setting a non-existing parent.";
+inline constexpr const char* ParentCycle = "Creating a cycle in the parent relation.";
+inline constexpr const char* DeleteObject = "Trying to delete non-existing object.";
+inline constexpr const char* DeleteTimeLine = "Trying to delete non-existing timeline.";
+inline constexpr const char* TriggerError = "ERROR in trigger ";
+inline constexpr const char* TriggerCompile = "COMPILATION ERROR in condition of trigger ";
+} // namespace WorldText
