@@ -1,5 +1,6 @@
 // Compiling a unit through the four phases, and the error state with its message layout.
 #include "script/Code_Node.h"
+#include "script/Script_Texts.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ void CCode::Create(const std::string& text, bool isExpression) {
 bool CCode::Compile() {
     auto& st = ScriptState();
     if (i_compiled) {
-        Code_RecordErrorText("Internal Error: Recompiling compiled code.");
+        Code_RecordErrorText(ScriptText::Recompiling);
         return false;
     }
     Code_ClearError();

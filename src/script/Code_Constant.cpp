@@ -413,7 +413,7 @@ bool Constant_DefineUser(std::string& message) {
     for (const auto& [rawName, text] : st.userConstants) {
         std::string name = Trim(rawName);
         if (!ValidConstantName(name)) {
-            message = "Constant name " + name + "  is not valid.";
+            message = ScriptText::BadConstantName(name);
             return false;
         }
         CCode code(text, true);
@@ -422,7 +422,7 @@ bool Constant_DefineUser(std::string& message) {
         bool ok = code.Compile() && code.Execute(&temp, &temp, value);
         Code_ClearError();
         if (!ok) {
-            message = "Value for constant " + name + "  is not valid.";
+            message = ScriptText::BadConstantValue(name);
             return false;
         }
         Constant_Add(name, value);

@@ -1,5 +1,6 @@
 // Phase 1 of the compiler: the text becomes a list of tokens with their positions.
 #include "script/Code_Class.h"
+#include "script/Script_Texts.h"
 
 #include <cstring>
 
@@ -175,7 +176,7 @@ bool Code_Phase1(const CCode& code, std::vector<RToken1>& out) {
             ++i;
         }
         if (symbol == kTokUnknown) {
-            Code_RecordError(code, int32_t(start + 1), "Unexpected symbol.");
+            Code_RecordError(code, int32_t(start + 1), ScriptText::UnexpectedSymbol);
             return false;
         }
         emit(symbol, start, i);

@@ -1,5 +1,6 @@
 // Phase 2 of the compiler: identifiers become functions, constants or variables; literals become values.
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool Code_Phase2(CCode& code, const std::vector<RToken1>& in, std::vector<RToken
             if (i + 1 < in.size() && in[i + 1].symbol == kTokOpen) {
                 int32_t id = Function_Find(t.str);
                 if (id < 0) {
-                    Code_RecordError(code, t.position, "Unknown function or script: " + t.str);
+                    Code_RecordError(code, t.position, ScriptText::UnknownFunction + t.str);
                     return false;
                 }
                 r.symbol = kTokFunction;

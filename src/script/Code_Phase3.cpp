@@ -1,9 +1,8 @@
 // Phase 3 of the compiler: the tokens become the tree, by recursive descent over the grammar.
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 
 namespace {
-
-const char* const kTooDeep = "Code is nested too deeply.";
 
 class CParser {
   public:
@@ -18,7 +17,7 @@ class CParser {
         }
         if (Sym() == kTokBegin) {
             if (!Block(root)) return false;
-            if (Sym() != kTokEnd) return Fail("Program ends before end of the code.");
+            if (Sym() != kTokEnd) return Fail(ScriptText::ProgramEndsEarly);
             return true;
         }
         root.kind = kNodeBlock;
@@ -88,7 +87,7 @@ class CParser {
         node.position = Cur().position;
         Next();
         while (Sym() != kTokEndBlock) {
-            if (Sym() == kTokEnd) return Fail("Symbol } expected.");
+            if (Sym() == kTokEnd) return Fail(ScriptText::CloseBraceExpected);
             node.items.emplace_back();
             if (!Statement(node.items.back())) return false;
         }
@@ -104,7 +103,7 @@ class CParser {
     // statement -> one of the forms below, then any number of ';'
     bool Statement(RToken& node) {
         CDepth depth(*this);
-        if (!depth.Ok()) return Fail(kTooDeep);
+        if (!depth.Ok()) return Fail(ScriptText::NestedTooDeeply);
         if (!StatementBody(node)) return false;
         while (Sym() == kTokSemicolon) Next();
         return true;
@@ -114,7 +113,7 @@ class CParser {
         node.position = Cur().position;
         switch (Sym()) {
         case kTokEnd:
-            return Fail("Unexpected end of code reached.");
+            return Fail(ScriptText::UnexpectedEnd);
         case kTokBegin:
             return Block(node);
         case kTokIf: // if expr [then] statement [else statement]
@@ -139,20 +138,20 @@ class CParser {
             node.kind = kNodeDo;
             Next();
             if (!Child(node, &CParser::Statement)) return false;
-            if (Sym() != kTokUntil) return Fail("Keyword until expected.");
+            if (Sym() != kTokUntil) return Fail(ScriptText::UntilExpected);
             Next();
             return Child(node, &CParser::Expression);
         case kTokFor: // for '(' statement [;] expr [;] statement ')' statement
             node.kind = kNodeFor;
             Next();
-            if (Sym() != kTokOpen) return Fail("Symbol ( expected.");
+            if (Sym() != kTokOpen) return Fail(ScriptText::OpenParenExpected);
             Next();
             if (!Child(node, &CParser::Statement)) return false;
             if (Sym() == kTokSemicolon) Next();
             if (!Child(node, &CParser::Expression)) return false;
             if (Sym() == kTokSemicolon) Next();
             if (!Child(node, &CParser::Statement)) return false;
-            if (Sym() != kTokClose) return Fail("Symbol ) expected.");
+            if (Sym() != kTokClose) return Fail(ScriptText::CloseParenExpected);
             Next();
             return Child(node, &CParser::Statement);
         case kTokRepeat: // repeat expr statement
@@ -164,10 +163,10 @@ class CParser {
             node.kind = kNodeSwitch;
             Next();
             if (!Child(node, &CParser::Expression)) return false;
-            if (Sym() != kTokBegin) return Fail("Symbol { expected.");
+            if (Sym() != kTokBegin) return Fail(ScriptText::OpenBraceExpected);
             Next();
             while (Sym() != kTokEndBlock) {
-                if (Sym() == kTokEnd) return Fail("Symbol } expected.");
+                if (Sym() == kTokEnd) return Fail(ScriptText::CloseBraceExpected);
                 if (!Child(node, &CParser::Statement)) return false;
             }
             Next();
@@ -176,13 +175,13 @@ class CParser {
             node.kind = kNodeCase;
             Next();
             if (!Child(node, &CParser::Expression)) return false;
-            if (Sym() != kTokColon) return Fail("Symbol : expected.");
+            if (Sym() != kTokColon) return Fail(ScriptText::ColonExpected);
             Next();
             return true;
         case kTokDefault: // default ':'
             node.kind = kNodeDefault;
             Next();
-            if (Sym() != kTokColon) return Fail("Symbol : expected.");
+            if (Sym() != kTokColon) return Fail(ScriptText::ColonExpected);
             Next();
             return true;
         case kTokExit:
@@ -200,7 +199,7 @@ class CParser {
             node.kind = Sym() == kTokVar ? kNodeVar : kNodeGlobalVar;
             Next();
             while (Sym() == kTokVariable) {
-                if (Cur().ind < kUserVarBase) return Fail("Cannot redeclare a builtin variable.");
+                if (Cur().ind < kUserVarBase) return Fail(ScriptText::RedeclareBuiltin);
                 RToken v;
                 v.kind = kNodeConstant;
                 v.ind = Cur().ind;
@@ -222,10 +221,10 @@ class CParser {
         node.kind = kNodeAssign;
         int32_t start = Cur().position;
         if (!Child(node, &CParser::Postfix)) return false;
-        if (node.items[0].kind != kNodeVariable) return FailAt(start, "Variable name expected.");
+        if (node.items[0].kind != kNodeVariable) return FailAt(start, ScriptText::VariableNameExpected);
         int32_t op = Sym();
         if (!(op >= kTokAssign && op <= kTokDivAssign) && !(op >= kTokOrAssign && op <= kTokXorAssign))
-            return Fail("Assignment operator expected.");
+            return Fail(ScriptText::AssignmentExpected);
         node.ind = op;
         Next();
         return Child(node, &CParser::Expression);
@@ -235,10 +234,10 @@ class CParser {
     bool Call(RToken& node) {
         node.kind = kNodeCall;
         node.position = Cur().position;
-        if (Sym() != kTokFunction) return Fail("Function name expected.");
+        if (Sym() != kTokFunction) return Fail(ScriptText::FunctionNameExpected);
         node.ind = Cur().ind;
         Next();
-        if (Sym() != kTokOpen) return Fail("Symbol ( expected.");
+        if (Sym() != kTokOpen) return Fail(ScriptText::OpenParenExpected);
         Next();
         if (Sym() == kTokClose) {
             Next();
@@ -253,14 +252,14 @@ class CParser {
                     Next();
                     break;
                 }
-                if (Sym() == kTokEnd) return Fail("Symbol ) expected.");
-                return Fail("Symbol , or ) expected.");
+                if (Sym() == kTokEnd) return Fail(ScriptText::CloseParenExpected);
+                return Fail(ScriptText::CommaOrCloseParenExpected);
             }
         }
         int32_t argc = Function_ArgCount(node.ind);
         int32_t n = node.itemnumb();
         if (n > kMaxArgs || (argc >= 0 && argc != n))
-            return FailAt(node.position, "Wrong number of arguments to function or script.");
+            return FailAt(node.position, ScriptText::WrongArgumentCount);
         return true;
     }
 
@@ -268,7 +267,7 @@ class CParser {
         if (!(this->*operand)(node)) return false;
         CChain chain(*this);
         while (isOp(Sym())) {
-            if (!chain.Grow()) return Fail(kTooDeep);
+            if (!chain.Grow()) return Fail(ScriptText::NestedTooDeeply);
             RToken bin;
             bin.kind = kNodeBinary;
             bin.ind = Sym() == kTokAssign ? kOpEqual : Sym();
@@ -285,7 +284,7 @@ class CParser {
     // expr -> relation {('&&' | '||' | '^^') relation}
     bool Expression(RToken& node) {
         CDepth depth(*this);
-        if (!depth.Ok()) return Fail(kTooDeep);
+        if (!depth.Ok()) return Fail(ScriptText::NestedTooDeeply);
         return Binary(node, &CParser::Relation,
                       [](int32_t s) { return s == kOpAnd || s == kOpOr || s == kOpXor; });
     }
@@ -316,7 +315,7 @@ class CParser {
         int32_t s = Sym();
         if (s == kOpNot || s == kOpSub || s == kOpAdd || s == kOpBitNot) {
             CDepth depth(*this);
-            if (!depth.Ok()) return Fail(kTooDeep);
+            if (!depth.Ok()) return Fail(ScriptText::NestedTooDeeply);
             node.kind = kNodeUnary;
             node.ind = s;
             node.position = Cur().position;
@@ -331,7 +330,7 @@ class CParser {
         if (!Primary(node)) return false;
         CChain chain(*this);
         while (Sym() == kTokDot) {
-            if (!chain.Grow()) return Fail(kTooDeep);
+            if (!chain.Grow()) return Fail(ScriptText::NestedTooDeeply);
             Next();
             RToken owner = std::move(node);
             node = RToken();
@@ -361,18 +360,18 @@ class CParser {
         case kTokOpen: {
             Next();
             if (!Expression(node)) return false;
-            if (Sym() != kTokClose) return Fail("Symbol ) expected.");
+            if (Sym() != kTokClose) return Fail(ScriptText::CloseParenExpected);
             Next();
             return true;
         }
         default:
-            return Fail("Unexpected symbol in expression.");
+            return Fail(ScriptText::UnexpectedSymbolInExpression);
         }
     }
 
     // variable -> name ['[' expr [',' expr] ']']
     bool Variable(RToken& node, RToken owner) {
-        if (Sym() != kTokVariable) return Fail("Variable name expected.");
+        if (Sym() != kTokVariable) return Fail(ScriptText::VariableNameExpected);
         node.kind = kNodeVariable;
         node.ind = Cur().ind;
         node.position = Cur().position;
@@ -385,11 +384,11 @@ class CParser {
             Next();
             return true;
         }
-        if (Sym() != kTokComma) return Fail("Symbol , or ] expected.");
+        if (Sym() != kTokComma) return Fail(ScriptText::CommaOrCloseBracketExpected);
         Next();
         if (!Child(node, &CParser::Expression)) return false;
-        if (Sym() == kTokComma) return Fail("Only 1- and 2-dimensional arrays are supported.");
-        if (Sym() != kTokCloseBracket) return Fail("Symbol ] expected.");
+        if (Sym() == kTokComma) return Fail(ScriptText::ArrayDimensions);
+        if (Sym() != kTokCloseBracket) return Fail(ScriptText::CloseBracketExpected);
         Next();
         return true;
     }
@@ -416,7 +415,7 @@ bool Code_Phase3(CCode& code, const std::vector<RToken2>& in, RToken& root) {
     bool ok = code.i_kind == 2 ? parser.ExpressionUnit(root) : parser.Program(root);
     if (!ok) return false;
     if (TreeDepth(root) > kMaxTreeDepth) {
-        Code_RecordError(code, root.position, kTooDeep);
+        Code_RecordError(code, root.position, ScriptText::NestedTooDeeply);
         return false;
     }
     return true;

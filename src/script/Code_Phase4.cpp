@@ -2,6 +2,7 @@
 // operators whose operands are constants.
 #include "script/Code_Operator.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ class CBinder {
             owner.value.SetReal(kOwnerLocal);
         if (node.itemnumb() != 1) return true;
         if (owner.value.IsString()) {
-            Code_RecordError(m_code, owner.position, "Left hand side must be a real value.");
+            Code_RecordError(m_code, owner.position, ScriptText::LeftSideReal);
             return false;
         }
         node.kind = kNodeSimpleVariable;

@@ -6,6 +6,7 @@
 #include "script/Function_Args.h"
 #include "script/Script_Class.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 #include "world/Instance_Class.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool Script_CompileScripts(std::string& message) {
         auto code = std::make_unique<CCode>(script->s_text, false);
         if (!code->Compile()) {
             std::string text =
-                "COMPILATION ERROR in Script: " + st.scripts.names[i] + "\r" + Code_ErrorText();
+                ScriptText::ScriptCompile + st.scripts.names[i] + "\r" + Code_ErrorText();
             Code_ClearError();
             message = text;
             return false;
@@ -104,14 +105,14 @@ void RunText(CInstance* self, CInstance* other, RValue& result, const std::strin
 
 ZV_FUNCTION(f_execute_string) {
     if (argc == 0) return;
-    RunText(self, other, result, args[0].StdStr(), args, argc, "COMPILATION ERROR in string to be executed");
+    RunText(self, other, result, args[0].StdStr(), args, argc, ScriptText::StringCompile);
 }
 
 ZV_FUNCTION(f_execute_file) {
     if (argc == 0) return;
     std::ifstream in(args[0].StdStr(), std::ios::binary);
     if (!in) {
-        ShowErrorInContext("Trying to execute non-existing file.", false);
+        ShowErrorInContext(ScriptText::NoFileToExecute, false);
         return;
     }
     std::string text, line;
@@ -120,7 +121,7 @@ ZV_FUNCTION(f_execute_file) {
         text += line;
         text += '\r';
     }
-    RunText(self, other, result, text, args, argc, "COMPILATION ERROR in file to be executed");
+    RunText(self, other, result, text, args, argc, ScriptText::FileCompile);
 }
 
 // The combined index of the array variants; false (after the report) when an index is 32000 or more.
@@ -128,7 +129,7 @@ bool ArrayIndex(const CArgs& arg, int first, int count, int32_t& index) {
     int64_t i = arg.Int(first);
     int64_t j = count > 1 ? arg.Int(first + 1) : 0;
     if (i >= kArrayDim || j >= kArrayDim) {
-        ShowErrorInContext("Array index >= 32000", false);
+        ShowErrorInContext(ScriptText::ArrayIndexTooLarge, false);
         return false;
     }
     int64_t combined = count > 1 ? i * kArrayDim + j : i;
@@ -236,7 +237,7 @@ ZV_FUNCTION(f_script_execute) {
     auto& st = ScriptState();
     int32_t index = Value_RoundInt(args[0].val);
     if (!st.scripts.Exists(index)) {
-        ShowErrorInContext("Trying to execute non-existing script.", false);
+        ShowErrorInContext(ScriptText::NoScriptToExecute, false);
         return;
     }
     RValue slots[kMaxArgs];

@@ -205,9 +205,7 @@ template <int N> bool SetArgumentN(CInstance*, int32_t, const RValue& v) {
 bool GetArgument(CInstance*, int32_t index, RValue& out) {
     auto& st = ScriptState();
     if (st.strictArguments && index >= st.call.count) {
-        ShowError("Illegal array index in script \"" + (st.call.name ? *st.call.name : std::string()) +
-                      "\".\rtrying to access argument[" + std::to_string(index) + "], but only " +
-                      std::to_string(st.call.count) + " arguments have been supplied.",
+        ShowError(ScriptText::ArgumentMissing(st.call.name ? *st.call.name : std::string(), index, st.call.count),
                   false);
         return false;
     }

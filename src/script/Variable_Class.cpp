@@ -3,6 +3,7 @@
 #include "runner/Run_Hooks.h"
 #include "runner/Support_Stream.h"
 #include "script/Script_State.h"
+#include "script/Script_Texts.h"
 #include "world/Instance_Class.h"
 
 #include <algorithm>
@@ -139,12 +140,12 @@ void CVariableList::LoadFromStream(CStream& s) {
         var.simplevalue = LoadValue(s);
         int32_t rows = s.ReadInteger();
         // Every element takes at least 16 bytes in the stream: counts beyond what remains are lies.
-        if (rows < 0 || size_t(rows) > s.Remaining() / 4) throw EStreamError("Bad variable list");
+        if (rows < 0 || size_t(rows) > s.Remaining() / 4) throw EStreamError(ScriptText::BadVariableList);
         var.value.resize(size_t(rows));
         for (auto& row : var.value) {
             int32_t len = s.ReadInteger();
             if (len < 0 || len > kArrayDim || size_t(len) > s.Remaining() / 16)
-                throw EStreamError("Bad variable list");
+                throw EStreamError(ScriptText::BadVariableList);
             row.resize(size_t(len));
             for (RValue& e : row) e = LoadValue(s);
         }
@@ -241,7 +242,7 @@ void Variable_LoadGlobals(CStream& s) {
     if (s.ReadInteger() != 700) return;
     st.globals.LoadFromStream(s);
     int32_t n = s.ReadInteger();
-    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError("Bad globals");
+    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError(ScriptText::BadGlobals);
     st.globalFlags.assign(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
     st.GlobalFlagsReplaced();
