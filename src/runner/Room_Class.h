@@ -35,7 +35,7 @@ struct CView {
     double angle = 0;
     int32_t hborder = 32, vborder = 32;
     int32_t hspeed = -1, vspeed = -1; // -1: no limit
-    int32_t index = -1;               // object to follow; above 99999 an instance id
+    int32_t index = -1;               // object to follow, or an instance id
 };
 
 struct RTile {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runner/Resource_Table.h"
+#include "script/Variable_Class.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +23,7 @@ struct RoomState {
     std::vector<int32_t> order; // room numbers in play order; the game data always has at least one
     // Each new instance or tile anywhere takes the next number after these. Instance ids start above
     // the range of object indices.
-    int32_t lastInstanceId = 100000;
+    int32_t lastInstanceId = kInstanceIdBase;
     int32_t lastTileId = 10000000;
 };
 

@@ -262,7 +262,7 @@ void Room_FollowViews() {
     for (CView& v : room.r_view) {
         if (!v.visible) continue;
         const CInstance* target = nullptr;
-        if (v.index > 99999) {
+        if (v.index >= kInstanceIdBase) {
             for (const CInstance* i : run->inst.list)
                 if (i->i_id == v.index && !i->i_marked) {
                     target = i;

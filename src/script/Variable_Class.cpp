@@ -312,7 +312,7 @@ bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t in
     default:
         break;
     }
-    if (owner >= kUserVarBase) {
+    if (owner >= kInstanceIdBase) {
         CInstance* inst = Instance_Find(owner);
         return inst && inst->IsLive() && Variable_ReadInstance(inst, id, index, out);
     }
@@ -360,7 +360,7 @@ bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t i
     default:
         break;
     }
-    if (owner >= kUserVarBase) {
+    if (owner >= kInstanceIdBase) {
         CInstance* inst = Instance_Find(owner);
         if (!inst || !inst->IsLive()) return true; // a vanished instance is written silently
         return Variable_WriteInstance(inst, id, index, v);

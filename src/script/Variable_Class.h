@@ -19,6 +19,10 @@ constexpr int32_t kUserVarBase = 100000;
 // One index of an array lies in 0 .. kArrayDim - 1; a[i,j] is stored at i * kArrayDim + j.
 constexpr int32_t kArrayDim = 32000;
 
+// Object indices lie below this number and instance ids from it up (the room's counter starts here, so
+// the first instance made gets the next number).
+constexpr int32_t kInstanceIdBase = 100000;
+
 // Owners a variable reference can name besides object indices and instance ids.
 enum : int32_t {
     kOwnerSelf = -1,

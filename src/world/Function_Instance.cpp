@@ -66,7 +66,7 @@ ZV_FUNCTION(f_instance_find) {
     int32_t obj = a.Int32(0);
     int64_t n = a.Int(1);
     result.SetReal(kNoone);
-    if (obj >= 100000) {
+    if (obj >= kInstanceIdBase) {
         CInstance* i = Instance_Find(obj);
         if (n == 0 && i && !i->i_marked) result.SetReal(i->i_id);
         return;
@@ -106,7 +106,7 @@ void Nearest(CInstance* self, CInstance* other, RValue* args, RValue& result, bo
     CArgs a{args, 3};
     int32_t obj = a.Int32(2);
     result.SetReal(kNoone);
-    if (obj >= 100000) return;
+    if (obj >= kInstanceIdBase) return;
     std::vector<CInstance*> list;
     Instance_Targets(obj, self, other, list);
     double best = furthest ? -1 : 1e10;

@@ -350,7 +350,7 @@ void CInstanceTable::Add(CInstance* inst) {
     list.push_back(inst);
     int32_t o = inst->i_objectindex;
     // Object indices lie below the first instance id; anything else has no lists of its own.
-    if (o >= 0 && o < 100000) {
+    if (o >= 0 && o < kInstanceIdBase) {
         if (size_t(o) >= byObject.size()) byObject.resize(size_t(o) + 1);
         inst->i_objpos = int32_t(byObject[size_t(o)].size());
         byObject[size_t(o)].push_back(inst);

@@ -44,7 +44,7 @@ CInstance* ChangeInstance(CInstance* inst, int32_t object, bool perform) {
 
 bool Instance_Matches(const CInstance* inst, int32_t obj) {
     if (obj == -3) return true;
-    if (obj >= 100000) return inst->i_id == obj;
+    if (obj >= kInstanceIdBase) return inst->i_id == obj;
     return obj >= 0 && Object_IsA(inst->i_objectindex, obj);
 }
 
@@ -57,7 +57,7 @@ void Instance_Targets(int32_t obj, CInstance* self, CInstance* other, std::vecto
     } else if (obj == -3) {
         for (CInstance* i : t.list)
             if (!i->i_marked) out.push_back(i);
-    } else if (obj >= 100000) {
+    } else if (obj >= kInstanceIdBase) {
         CInstance* i = Instance_Find(obj);
         if (i && !i->i_marked) out.push_back(i);
     } else if (obj >= 0) {
@@ -81,7 +81,7 @@ CInstance* InstanceAtPlace(CInstance* inst, int32_t obj, double x, double y, boo
                 found = j;
                 break;
             }
-    } else if (obj >= 100000) {
+    } else if (obj >= kInstanceIdBase) {
         CInstance* j = Instance_Find(obj);
         if (j && test(j)) found = j;
     } else if (obj >= 0) {

@@ -241,7 +241,7 @@ void Project_LoadRooms(const fs::path& dir, const json& game) {
     }
 
     ProjectObject g(game, dir / "game.json");
-    st.lastInstanceId = NumberIds(instanceIds, g, "last_instance_id", 100000);
+    st.lastInstanceId = NumberIds(instanceIds, g, "last_instance_id", kInstanceIdBase);
     st.lastTileId = NumberIds(tileIds, g, "last_tile_id", 10000000);
 
     if (g.Has("room_order")) {
