@@ -69,8 +69,8 @@ class CExecutor {
 
     // The answer of a question for its targets.
     bool Ask(const CAction& a) {
-        if (!a.act_useapplyto || a.act_who == -1) return PerformQuestion(m_self, m_other, a);
-        if (a.act_who == -2) return PerformQuestion(m_other, m_self, a);
+        if (!a.act_useapplyto || a.act_who == kOwnerSelf) return PerformQuestion(m_self, m_other, a);
+        if (a.act_who == kOwnerOther) return PerformQuestion(m_other, m_self, a);
         if (a.act_who < 0 || !Object_Table().Exists(a.act_who)) return true;
         const auto& list = Instance_Table().OfObjectRecursive(a.act_who);
         for (size_t i = 0, n = list.size(); i < n && i < list.size(); ++i) {
@@ -83,11 +83,11 @@ class CExecutor {
 
     // Performs a plain action for its targets; false when a room change stopped it.
     bool Perform(const CAction& a) {
-        if (!a.act_useapplyto || a.act_who == -1) {
+        if (!a.act_useapplyto || a.act_who == kOwnerSelf) {
             PerformAction(m_self, m_other, a);
             return true;
         }
-        if (a.act_who == -2) {
+        if (a.act_who == kOwnerOther) {
             PerformAction(m_other, m_self, a);
             return true;
         }

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
-constexpr int32_t kNoone = -4;
 
 bool Free(CInstance* self, double x, double y, bool solidOnly) {
     return solidOnly ? PlaceFree(self, x, y) : PlaceEmpty(self, x, y);
@@ -85,8 +84,8 @@ ZV_FUNCTION(f_place_meeting) {
     CArgs a{args, argc};
     if (!self) return;
     int32_t obj = a.Int32(2);
-    if (obj == -1 || obj == -2) {
-        CInstance* i = obj == -1 ? self : other;
+    if (obj == kOwnerSelf || obj == kOwnerOther) {
+        CInstance* i = obj == kOwnerSelf ? self : other;
         if (!i) return;
         obj = i->i_id;
     }
@@ -129,9 +128,9 @@ ZV_FUNCTION(f_move_bounce_all) {
 // The first unmarked instance of obj (not self when notme) passing the test; -4 when none.
 template <class Test>
 void Search(CInstance* self, CInstance* other, int32_t obj, bool notme, RValue& result, Test test) {
-    result.SetReal(kNoone);
+    result.SetReal(kOwnerNoone);
     std::vector<CInstance*> list;
-    if (obj == -1 || obj == -2) return;
+    if (obj == kOwnerSelf || obj == kOwnerOther) return;
     Instance_Targets(obj, self, other, list);
     for (CInstance* i : list) {
         if (notme && i == self) continue;

@@ -15,10 +15,9 @@
 
 namespace {
 
-constexpr int32_t kNoone = -4;
 
 double IdOf(const CInstance* i) {
-    return i ? i->i_id : kNoone;
+    return i ? i->i_id : kOwnerNoone;
 }
 
 ZV_FUNCTION(f_instance_create) {
@@ -65,14 +64,14 @@ ZV_FUNCTION(f_instance_find) {
     CArgs a{args, argc};
     int32_t obj = a.Int32(0);
     int64_t n = a.Int(1);
-    result.SetReal(kNoone);
+    result.SetReal(kOwnerNoone);
     if (obj >= kInstanceIdBase) {
         CInstance* i = Instance_Find(obj);
         if (n == 0 && i && !i->i_marked) result.SetReal(i->i_id);
         return;
     }
     std::vector<CInstance*> list;
-    Instance_Targets(obj == -3 ? -3 : (obj < 0 ? -100 : obj), self, other, list);
+    Instance_Targets(obj == kOwnerAll ? kOwnerAll : (obj < 0 ? -100 : obj), self, other, list);
     if (n >= 0 && n < int64_t(list.size())) result.SetReal(list[size_t(n)]->i_id);
 }
 
@@ -94,7 +93,7 @@ ZV_FUNCTION(f_instance_position) {
     CArgs a{args, argc};
     std::vector<CInstance*> list;
     Instance_Targets(a.Int32(2), self, other, list);
-    result.SetReal(kNoone);
+    result.SetReal(kOwnerNoone);
     for (CInstance* i : list)
         if (i->Collision_Point(a.Real(0), a.Real(1), true)) {
             result.SetReal(i->i_id);
@@ -105,7 +104,7 @@ ZV_FUNCTION(f_instance_position) {
 void Nearest(CInstance* self, CInstance* other, RValue* args, RValue& result, bool furthest) {
     CArgs a{args, 3};
     int32_t obj = a.Int32(2);
-    result.SetReal(kNoone);
+    result.SetReal(kOwnerNoone);
     if (obj >= kInstanceIdBase) return;
     std::vector<CInstance*> list;
     Instance_Targets(obj, self, other, list);
@@ -128,10 +127,10 @@ ZV_FUNCTION(f_instance_furthest) {
 
 ZV_FUNCTION(f_instance_place) {
     CArgs a{args, argc};
-    if (!self) return result.SetReal(kNoone);
+    if (!self) return result.SetReal(kOwnerNoone);
     int32_t obj = a.Int32(2);
-    if (obj == -1 || obj == -2) obj = (obj == -1 ? self : other) ? (obj == -1 ? self : other)->i_id : kNoone;
-    result.SetReal(IdOf(obj == kNoone ? nullptr : InstanceAtPlace(self, obj, a.Real(0), a.Real(1))));
+    if (obj == kOwnerSelf || obj == kOwnerOther) obj = (obj == kOwnerSelf ? self : other) ? (obj == kOwnerSelf ? self : other)->i_id : kOwnerNoone;
+    result.SetReal(IdOf(obj == kOwnerNoone ? nullptr : InstanceAtPlace(self, obj, a.Real(0), a.Real(1))));
 }
 
 ZV_FUNCTION(f_position_empty) {
@@ -144,8 +143,8 @@ ZV_FUNCTION(f_position_empty) {
 ZV_FUNCTION(f_position_meeting) {
     CArgs a{args, argc};
     int32_t obj = a.Int32(2);
-    if (obj == -1 || obj == -2) {
-        CInstance* i = obj == -1 ? self : other;
+    if (obj == kOwnerSelf || obj == kOwnerOther) {
+        CInstance* i = obj == kOwnerSelf ? self : other;
         result.SetReal(i && i->Collision_Point(a.Real(0), a.Real(1), true) ? 1 : 0);
         return;
     }
@@ -228,7 +227,7 @@ ZV_FUNCTION(f_instance_activate_object) {
     CArgs a{args, argc};
     int32_t obj = a.Int32(0);
     for (CInstance* i : Instance_Table().deact) {
-        bool match = obj == -1 ? i == self : obj == -2 ? i == other : Instance_Matches(i, obj);
+        bool match = obj == kOwnerSelf ? i == self : obj == kOwnerOther ? i == other : Instance_Matches(i, obj);
         if (match) Deactivate(i, false);
     }
     Instance_Table().UpdateActive();

@@ -43,7 +43,7 @@ CInstance* ChangeInstance(CInstance* inst, int32_t object, bool perform) {
 }
 
 bool Instance_Matches(const CInstance* inst, int32_t obj) {
-    if (obj == -3) return true;
+    if (obj == kOwnerAll) return true;
     if (obj >= kInstanceIdBase) return inst->i_id == obj;
     return obj >= 0 && Object_IsA(inst->i_objectindex, obj);
 }
@@ -51,10 +51,10 @@ bool Instance_Matches(const CInstance* inst, int32_t obj) {
 void Instance_Targets(int32_t obj, CInstance* self, CInstance* other, std::vector<CInstance*>& out) {
     out.clear();
     CInstanceTable& t = Instance_Table();
-    if (obj == -1 || obj == -2) {
-        CInstance* i = obj == -1 ? self : other;
+    if (obj == kOwnerSelf || obj == kOwnerOther) {
+        CInstance* i = obj == kOwnerSelf ? self : other;
         if (i && !i->i_marked && !i->i_deactivated) out.push_back(i);
-    } else if (obj == -3) {
+    } else if (obj == kOwnerAll) {
         for (CInstance* i : t.list)
             if (!i->i_marked) out.push_back(i);
     } else if (obj >= kInstanceIdBase) {
@@ -75,7 +75,7 @@ CInstance* InstanceAtPlace(CInstance* inst, int32_t obj, double x, double y, boo
         if (j->i_marked || (solidOnly && !j->i_solid)) return false;
         return inst->Collision_Instance(*j, true);
     };
-    if (obj == -3) {
+    if (obj == kOwnerAll) {
         for (CInstance* j : t.list)
             if (test(j)) {
                 found = j;
@@ -96,11 +96,11 @@ CInstance* InstanceAtPlace(CInstance* inst, int32_t obj, double x, double y, boo
 }
 
 bool PlaceFree(CInstance* inst, double x, double y) {
-    return InstanceAtPlace(inst, -3, x, y, true) == nullptr;
+    return InstanceAtPlace(inst, kOwnerAll, x, y, true) == nullptr;
 }
 
 bool PlaceEmpty(CInstance* inst, double x, double y) {
-    return InstanceAtPlace(inst, -3, x, y, false) == nullptr;
+    return InstanceAtPlace(inst, kOwnerAll, x, y, false) == nullptr;
 }
 
 void Room_Size(int32_t& w, int32_t& h) {
