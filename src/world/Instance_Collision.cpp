@@ -1,6 +1,7 @@
 // The collision tests of one instance: against a point, a rectangle, an ellipse, a line and another
 // instance. The box test comes first; the precise test maps room pixels into the collision masks.
 #include "graphics/Sprite_Class.h"
+#include "world/Collision_Walk.h"
 #include "world/Instance_Class.h"
 
 #include <algorithm>
@@ -16,38 +17,6 @@ int32_t RoundEven(double v) {
     if (!(r > -2147483648.0)) return r != r ? 0 : INT32_MIN;
     return r < 2147483647.0 ? int32_t(r) : INT32_MAX;
 }
-
-// One instance's mask placed in the room: maps room pixels to mask cells.
-struct PlacedMask {
-    const TMask* m = nullptr;
-    int32_t X = 0, Y = 0, xo = 0, yo = 0;
-    double sx = 1, sy = 1, c = 1, s = 0;
-    int form = 1; // 1 plain, 2 scaled, 3 rotated
-
-    bool Cell(double mx, double my) const {
-        if (!(mx >= 0 && my >= 0 && mx < m->i_w && my < m->i_h)) return false;
-        return m->i_mask[size_t(int32_t(mx)) * size_t(m->i_h) + size_t(int32_t(my))] != 0;
-    }
-    bool At(int32_t px, int32_t py) const {
-        int64_t dx = int64_t(px) - X, dy = int64_t(py) - Y;
-        switch (form) {
-        case 1: {
-            int64_t cx = dx + xo, cy = dy + yo;
-            if (cx < 0 || cy < 0 || cx >= m->i_w || cy >= m->i_h) return false;
-            return m->i_mask[size_t(cx) * size_t(m->i_h) + size_t(cy)] != 0;
-        }
-        case 2:
-            return Cell(std::floor(dx / sx + xo), std::floor(dy / sy + yo));
-        default:
-            return Cell(std::floor(xo + (c * dx - s * dy) / sx), std::floor(yo + (s * dx + c * dy) / sy));
-        }
-    }
-    // A real point (line samples), always by the rotated form.
-    bool AtReal(double px, double py) const {
-        double dx = px - X, dy = py - Y;
-        return Cell(std::floor(xo + (c * dx - s * dy) / sx), std::floor(yo + (s * dx + c * dy) / sy));
-    }
-};
 
 // The mask of the instance's shape sprite for its current image; false without one.
 bool Place(const CInstance& inst, PlacedMask& pm) {
@@ -73,16 +42,6 @@ bool Place(const CInstance& inst, PlacedMask& pm) {
     return true;
 }
 
-// Whether a set cell lies in the integer rectangle (inclusive), optionally only at pixels a filter accepts.
-template <class Filter>
-bool AnyCell(const PlacedMask& pm, int32_t l, int32_t t, int32_t r, int32_t b, Filter keep) {
-    // Wide counters: a box may reach the end of the integer range.
-    for (int64_t x = l; x <= r; ++x)
-        for (int64_t y = t; y <= b; ++y)
-            if (keep(int32_t(x), int32_t(y)) && pm.At(int32_t(x), int32_t(y))) return true;
-    return false;
-}
-
 } // namespace
 
 bool CInstance::Collision_Point(double x, double y, bool prec) const {
@@ -105,7 +64,7 @@ bool CInstance::Collision_Rectangle(double x1, double y1, double x2, double y2, 
     if (!Place(*this, pm)) return false;
     int32_t l = std::max(RoundEven(minx), i_bbox.left), r = std::min(RoundEven(maxx), i_bbox.right);
     int32_t t = std::max(RoundEven(miny), i_bbox.top), b = std::min(RoundEven(maxy), i_bbox.bottom);
-    return AnyCell(pm, l, t, r, b, [](int32_t, int32_t) { return true; });
+    return Collision_WalkArea(pm, nullptr, {l, t, r, b}, nullptr);
 }
 
 bool CInstance::Collision_Ellipse(double x1, double y1, double x2, double y2, bool prec) const {
@@ -116,21 +75,20 @@ bool CInstance::Collision_Ellipse(double x1, double y1, double x2, double y2, bo
     if (i_marked || i_bbox.right + 1.0 <= minx || i_bbox.left > maxx || i_bbox.bottom + 1.0 <= miny ||
         i_bbox.top > maxy)
         return false;
-    double cx = (rx1 + rx2) / 2.0, rx = (rx2 - rx1) / 2.0, cy = (ry1 + ry2) / 2.0, ry = (ry2 - ry1) / 2.0;
-    auto inside = [&](double px, double py) {
-        double u = (px - cx) / rx, v = (py - cy) / ry;
-        return u * u + v * v <= 1;
-    };
-    bool cxIn = cx >= i_bbox.left && cx <= i_bbox.right, cyIn = cy >= i_bbox.top && cy <= i_bbox.bottom;
-    if (!cxIn && !cyIn && !inside(i_bbox.left, i_bbox.top) && !inside(i_bbox.right, i_bbox.top) &&
-        !inside(i_bbox.left, i_bbox.bottom) && !inside(i_bbox.right, i_bbox.bottom))
+    // Sums in reals: the rounded ends may reach the ends of the integer range.
+    WalkEllipse el{(double(rx1) + rx2) / 2.0, (double(ry1) + ry2) / 2.0, (double(rx2) - rx1) / 2.0,
+                   (double(ry2) - ry1) / 2.0};
+    bool cxIn = el.cx >= i_bbox.left && el.cx <= i_bbox.right,
+         cyIn = el.cy >= i_bbox.top && el.cy <= i_bbox.bottom;
+    if (!cxIn && !cyIn && !el.Inside(i_bbox.left, i_bbox.top) && !el.Inside(i_bbox.right, i_bbox.top) &&
+        !el.Inside(i_bbox.left, i_bbox.bottom) && !el.Inside(i_bbox.right, i_bbox.bottom))
         return false;
     if (!prec) return true;
     PlacedMask pm;
     if (!Place(*this, pm)) return false;
     int32_t l = std::max(rx1, i_bbox.left), r = std::min(rx2, i_bbox.right);
     int32_t t = std::max(ry1, i_bbox.top), b = std::min(ry2, i_bbox.bottom);
-    return AnyCell(pm, l, t, r, b, [&](int32_t x, int32_t y) { return inside(x, y); });
+    return Collision_WalkArea(pm, nullptr, {l, t, r, b}, &el);
 }
 
 bool CInstance::Collision_Line(double x1, double y1, double x2, double y2, bool prec) const {
@@ -162,19 +120,16 @@ bool CInstance::Collision_Line(double x1, double y1, double x2, double y2, bool 
     if (!Place(*this, pm)) return false;
     int32_t ix1 = RoundEven(x1), iy1 = RoundEven(y1), ix2 = RoundEven(x2), iy2 = RoundEven(y2);
     if (ix1 == ix2 || iy1 == iy2) return Collision_Rectangle(ix1, iy1, ix2, iy2, true);
-    double dx = ix2 - ix1, dy = iy2 - iy1;
+    // In reals: the rounded ends may lie at the two ends of the integer range.
+    double dx = double(ix2) - ix1, dy = double(iy2) - iy1;
     pm.form = 3;
     if (std::fabs(dx) < std::fabs(dy)) {
         int32_t ya = std::max(std::min(iy1, iy2), i_bbox.top),
                 yb = std::min(std::max(iy1, iy2), i_bbox.bottom);
-        for (int64_t y = ya; y <= yb; ++y)
-            if (pm.AtReal(ix1 + double(y - iy1) * dx / dy, double(y))) return true;
-    } else {
-        int32_t xa = std::max(ix1, i_bbox.left), xb = std::min(ix2, i_bbox.right);
-        for (int64_t x = xa; x <= xb; ++x)
-            if (pm.AtReal(double(x), iy1 + double(x - ix1) * dy / dx)) return true;
+        return Collision_WalkLine(pm, true, ya, yb, ix1, iy1, dx, dy);
     }
-    return false;
+    int32_t xa = std::max(ix1, i_bbox.left), xb = std::min(ix2, i_bbox.right);
+    return Collision_WalkLine(pm, false, xa, xb, ix1, iy1, dx, dy);
 }
 
 bool CInstance::Collision_Instance(const CInstance& inst, bool prec) const {
@@ -192,8 +147,5 @@ bool CInstance::Collision_Instance(const CInstance& inst, bool prec) const {
     }
     int32_t l = std::max(a.left, b.left), r = std::min(a.right, b.right);
     int32_t t = std::max(a.top, b.top), btm = std::min(a.bottom, b.bottom);
-    for (int64_t x = l; x <= r; ++x)
-        for (int64_t y = t; y <= btm; ++y)
-            if (p1.At(int32_t(x), int32_t(y)) && p2.At(int32_t(x), int32_t(y))) return true;
-    return false;
+    return Collision_WalkArea(p1, &p2, {l, t, r, btm}, nullptr);
 }
