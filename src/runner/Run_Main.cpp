@@ -6,6 +6,7 @@
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Window.h"
 #include "runner/Run_Error.h"
+#include "runner/Run_Frame.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Runner_Texts.h"
@@ -81,6 +82,40 @@ void HandleFunctionKeys() {
 
 bool Pending() { return Run_Global().RoomChangeRequest != kRequestNone; }
 
+void DrawIfAutomatic() {
+    if (Run_Global().AutomaticDraw) Room_Draw();
+}
+
+void EndFrame() {
+    RunGlobal& rg = Run_Global();
+    rg.FrameCounter += 1;
+    rg.CursorFrame += 1;
+    Input_EndFrame();
+}
+
+// Each event phase may request a room change, which skips the rest of the frame; the phases that run
+// no events of their own never stop it.
+constexpr FramePhase kFramePhases[] = {
+    {"previous positions", Frame_SavePrevious, false},
+    {"begin step", Frame_BeginStep, true},
+    {"time lines", Frame_TimeLines, true},
+    {"alarms", Frame_Alarms, true},
+    {"keyboard", Frame_Keyboard, true},
+    {"joystick", Frame_Joystick, true},
+    {"mouse", Frame_Mouse, true},
+    {"step", Frame_Step, true},
+    {"motion", Frame_Motion, false},
+    {"outside", Frame_Outside, true},
+    {"collisions", Frame_Collisions, true},
+    {"end step", Frame_EndStep, true},
+    {"particles", Frame_Particles, false},
+    {"remove destroyed", Frame_RemoveDestroyed, false},
+    {"draw", DrawIfAutomatic, false},
+    {"scroll backgrounds", Room_ScrollBackgrounds, false},
+    {"animation", Frame_Animation, false},
+    {"end of frame", EndFrame, false},
+};
+
 int64_t EnvInt(const char* name, int64_t def) {
     const char* v = std::getenv(name);
     if (!v || !*v) return def;
@@ -92,6 +127,16 @@ int64_t EnvInt(const char* name, int64_t def) {
 } // namespace
 
 RunModes& Run_Modes() { return Loop().Modes; }
+
+std::span<const FramePhase> Run_FramePhases() { return kFramePhases; }
+
+bool Run_FramePhasesAll() {
+    for (const FramePhase& p : kFramePhases) {
+        p.run();
+        if (p.stopIfPending && Pending()) return false;
+    }
+    return true;
+}
 
 void Run_ReadModes() {
     RunModes& m = Loop().Modes;
@@ -203,37 +248,7 @@ void Run_Frame() {
     if (rg.Settings.FreezeOnLoseFocus && !Platform_WindowIsActive()) return;
     HandleFunctionKeys();
     if (!Platform_WindowIsActive()) io_clear();
-    Frame_SavePrevious();
-    // Each phase may request a room change, which skips the rest of the frame.
-    Frame_BeginStep();
-    if (Pending()) return;
-    Frame_TimeLines();
-    if (Pending()) return;
-    Frame_Alarms();
-    if (Pending()) return;
-    Frame_Keyboard();
-    if (Pending()) return;
-    Frame_Joystick();
-    if (Pending()) return;
-    Frame_Mouse();
-    if (Pending()) return;
-    Frame_Step();
-    if (Pending()) return;
-    Frame_Motion();
-    Frame_Outside();
-    if (Pending()) return;
-    Frame_Collisions();
-    if (Pending()) return;
-    Frame_EndStep();
-    if (Pending()) return;
-    Frame_Particles();
-    Frame_RemoveDestroyed();
-    if (rg.AutomaticDraw) Room_Draw();
-    Room_ScrollBackgrounds();
-    Frame_Animation();
-    rg.FrameCounter += 1;
-    rg.CursorFrame += 1;
-    Input_EndFrame();
+    Run_FramePhasesAll();
 }
 
 void Run_Present() {
@@ -244,7 +259,8 @@ void Run_Present() {
     if (!L.Modes.CaptureDir.empty() && Run_CaptureWanted(frame)) {
         TBitmap32 bm;
         if (Platform_DeviceReadPresented(bm.s_data, bm.s_w, bm.s_h)) {
-            std::filesystem::path p = std::filesystem::path(L.Modes.CaptureDir) / ("frame_" + std::to_string(frame) + ".png");
+            std::filesystem::path p =
+                std::filesystem::path(L.Modes.CaptureDir) / ("frame_" + std::to_string(frame) + ".png");
             std::error_code ec;
             std::filesystem::create_directories(L.Modes.CaptureDir, ec);
             TBitmap32_SavePNG(bm, p.string());

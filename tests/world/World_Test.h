@@ -6,6 +6,7 @@
 #include "runner/Room_Class.h"
 #include "runner/Room_Main.h"
 #include "runner/Room_Run.h"
+#include "runner/Run_Frame.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Run_Main.h"
@@ -97,30 +98,10 @@ class WorldTest : public ::testing::Test {
     void Settle() {
         if (Run_Global().RoomChangeRequest != kRequestNone) Run_HandleRequest();
     }
-    // The frame's phases in order, as the main loop runs them, without a window to ask for input.
+    // The frame's phases from the main loop's own table, without the window's checks before them.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            auto stop = [] { return Run_Global().RoomChangeRequest != kRequestNone; };
-            Frame_SavePrevious();
-            for (void (*phase)() : {Frame_BeginStep, Frame_TimeLines, Frame_Alarms, Frame_Keyboard,
-                                    Frame_Joystick, Frame_Mouse, Frame_Step}) {
-                phase();
-                if (stop()) break;
-            }
-            if (!stop()) {
-                Frame_Motion();
-                for (void (*phase)() : {Frame_Outside, Frame_Collisions, Frame_EndStep}) {
-                    phase();
-                    if (stop()) break;
-                }
-            }
-            if (!stop()) {
-                Frame_RemoveDestroyed();
-                Room_Draw();
-                Room_ScrollBackgrounds();
-                Frame_Animation();
-                Input_EndFrame();
-            }
+            Run_FramePhasesAll();
             Settle();
         }
     }
