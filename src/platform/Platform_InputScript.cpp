@@ -357,12 +357,12 @@ int32_t Platform_KeyFromName(std::string_view name) {
 std::string Platform_KeyName(int32_t key) {
     if (key >= 65 && key <= 90) return std::string(1, static_cast<char>('a' + key - 65));
     if (key >= 48 && key <= 57) return std::string(1, static_cast<char>(key));
-    if (key >= 112 && key <= 135) return "f" + std::to_string(key - 111);
-    if (key >= 96 && key <= 105) return "numpad" + std::to_string(key - 96);
+    if (key >= 112 && key <= 135) return std::string("f").append(std::to_string(key - 111));
+    if (key >= 96 && key <= 105) return std::string("numpad").append(std::to_string(key - 96));
     for (const KeyNameEntry& e : kKeyNames)
         if (e.key == key) return e.name;
     // Two digits at least, since a single digit names a digit key.
-    return (key >= 0 && key < 10 ? "0" : "") + std::to_string(key);
+    return std::string(key >= 0 && key < 10 ? "0" : "").append(std::to_string(key));
 }
 
 bool Platform_InputScriptParse(std::string_view text, std::vector<InputScriptEvent>& events,

@@ -177,7 +177,7 @@ json Project_MakeList(const std::vector<std::string>& names, const std::vector<b
         bool clash = false;
         for (const auto& u : used) clash |= (u == stem);
         if (clash) {
-            stem += "~" + std::to_string(i);
+            stem.append("~").append(std::to_string(i));
             list.push_back({{"name", names[i]}, {"file", stem}});
         } else {
             list.push_back(names[i]);

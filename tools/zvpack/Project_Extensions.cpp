@@ -109,7 +109,7 @@ void Project_SaveExtensions(const fs::path& dir, json& game) {
                 // The file name comes from the game data; it only ever names a file inside the folder.
                 std::string disk = Project_FileName(f.s_filename);
                 for (const auto& u : used)
-                    if (u == disk) disk += "~" + std::to_string(k);
+                    if (u == disk) disk.append("~").append(std::to_string(k));
                 used.push_back(disk);
                 if (disk != Project_FileName(f.s_filename)) fj["file"] = disk;
                 Project_WriteBytes(folder / disk, f.s_data);

@@ -284,7 +284,9 @@ void World_SaveEvent(const CEvent& ev, const fs::path& codeDir, const std::strin
         bool code = a.act_kind == ACT_CODE;
         json j = SaveAction(a, code ? plainCode : CAction(), code);
         if (code) {
-            std::string file = base + (i ? "." + std::to_string(i + 1) : "") + ".zvs";
+            std::string file = base;
+            if (i) file.append(".").append(std::to_string(i + 1));
+            file += ".zvs";
             Project_WriteText(codeDir / file, a.act_argstring[0]);
             j["code"] = file;
         }
