@@ -4,8 +4,8 @@
 #include "runner/Runner_Sections.h"
 #include "runner/Support_Stream.h"
 #include "script/Script_State.h"
+#include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
-#include "world/Instance_Class.h"
 
 #include <cctype>
 
@@ -417,9 +417,9 @@ bool Constant_DefineUser(std::string& message) {
             return false;
         }
         CCode code(text, true);
-        CInstance temp(0, 0);
+        CTempInstance temp;
         RValue value;
-        bool ok = code.Compile() && code.Execute(&temp, &temp, value);
+        bool ok = code.Compile() && code.Execute(temp.Get(), temp.Get(), value);
         Code_ClearError();
         if (!ok) {
             message = ScriptText::BadConstantValue(name);

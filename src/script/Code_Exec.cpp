@@ -3,7 +3,7 @@
 // and the general one, which handles every kind and records every error with its text position.
 #include "script/Code_Node.h"
 #include "script/Code_Operator.h"
-#include "world/Instance_Class.h"
+#include "script/Script_Instances.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "script/Script_State.h"
-#include "world/Instance_Class.h"
+#include "script/Script_Instances.h"
 
 #include <cmath>
 #include <deque>
@@ -74,6 +74,7 @@ struct XFrame {
     const CCode& code;
     CInstance* self;
     CInstance* other;
+    CVariableList* selfVars; // self's own variables, set with self; null without a self
     RVariable* locals;
     RValue* args;
     RValue* result;
@@ -260,7 +261,7 @@ bool Node_GlobalFlag(const XNode& n, XFrame& f);
         const uint64_t key = f.st.globalKey;
         if (n.globalSeen == key || (n.globalSeen != key - 1 && Node_GlobalFlag(n, f))) return &f.st.globals;
     }
-    return f.self ? &f.self->i_vars : nullptr;
+    return f.selfVars;
 }
 
 // The variable n.id in a list, searched for and remembered in the node (out of line).

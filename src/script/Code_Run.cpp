@@ -4,7 +4,7 @@
 #include "runner/Run_Error.h"
 #include "script/Code_Node.h"
 #include "script/Code_Operator.h"
-#include "world/Instance_Class.h"
+#include "script/Script_Instances.h"
 
 #include <algorithm>
 #include <memory>
@@ -131,11 +131,14 @@ int32_t AssignValue(const XNode& n, XFrame& f, RValue& cur, bool isNum, double x
 int32_t WithOne(CInstance* inst, const XNode& body, XFrame& f) {
     CInstance* oldSelf = f.self;
     CInstance* oldOther = f.other;
+    CVariableList* oldVars = f.selfVars;
     f.other = f.self;
     f.self = inst;
+    f.selfVars = &Instance_Variables(*inst);
     int32_t code = body.run(body, f);
     f.self = oldSelf;
     f.other = oldOther;
+    f.selfVars = oldVars;
     return code;
 }
 
@@ -283,7 +286,7 @@ int32_t Node_RunWith(const XNode& n, XFrame& f) {
         const int32_t count = Instance_Count();
         for (int32_t p = 0; p < count; ++p) {
             CInstance* inst = Instance_At(p);
-            if (!inst || !inst->IsLive()) continue;
+            if (!inst || !Instance_IsLive(*inst)) continue;
             if (!Node_Step(n, f)) return kFailed;
             int32_t code = WithOne(inst, body, f);
             if (!NextPass(code)) return code;
@@ -300,13 +303,13 @@ int32_t Node_RunWith(const XNode& n, XFrame& f) {
     }
     if (target >= kUserVarBase) {
         CInstance* inst = Instance_Find(target);
-        return inst && inst->IsLive() ? single(inst) : kDone;
+        return inst && Instance_IsLive(*inst) ? single(inst) : kDone;
     }
     if (target >= 0) {
         std::vector<CInstance*> list;
         Instance_OfObject(target, list);
         for (CInstance* inst : list) {
-            if (!inst->IsLive()) continue;
+            if (!Instance_IsLive(*inst)) continue;
             if (!Node_Step(n, f)) return kFailed;
             int32_t code = WithOne(inst, body, f);
             if (!NextPass(code)) return code;
@@ -526,7 +529,8 @@ __attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CC
     const XProgram& program = *code.i_program;
     const XNode& root = *program.root;
     CLocalScope scope;
-    XFrame f{st, code, self, other, nullptr, st.call.slots, &result, &scope};
+    CVariableList* selfVars = self ? &Instance_Variables(*self) : nullptr;
+    XFrame f{st, code, self, other, selfVars, nullptr, st.call.slots, &result, &scope};
     if (program.localCount == 0) {
         if (code.i_kind == 2) return root.val(root, f, result);
         return root.run(root, f) != kFailed;

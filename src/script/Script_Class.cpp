@@ -6,8 +6,8 @@
 #include "script/Function_Args.h"
 #include "script/Script_Class.h"
 #include "script/Script_State.h"
+#include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
-#include "world/Instance_Class.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,9 +73,9 @@ bool Code_RunLibraryInit(const std::string& code, std::string& compileError) {
         Code_ClearError();
         return false;
     }
-    CInstance temp(0, 0);
+    CTempInstance temp;
     RValue result;
-    unit.ExecuteAndReport(&temp, &temp, result);
+    unit.ExecuteAndReport(temp.Get(), temp.Get(), result);
     return true;
 }
 

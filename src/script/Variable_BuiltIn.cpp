@@ -3,8 +3,8 @@
 #include "runner/Run_Error.h"
 #include "runner/Run_Global.h"
 #include "script/Script_State.h"
+#include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
-#include "world/Instance_Class.h"
 
 #include <unordered_map>
 
@@ -228,7 +228,7 @@ bool GetArgumentCount(CInstance*, int32_t, RValue& out) {
 bool GetInstanceCount(CInstance*, int32_t, RValue& out) {
     int32_t n = 0;
     for (int32_t p = 0, c = Instance_Count(); p < c; ++p)
-        if (CInstance* inst = Instance_At(p); inst && inst->IsLive()) ++n;
+        if (CInstance* inst = Instance_At(p); inst && Instance_IsLive(*inst)) ++n;
     out.SetReal(n);
     return true;
 }
@@ -237,9 +237,9 @@ bool GetInstanceId(CInstance*, int32_t index, RValue& out) {
     int32_t n = 0;
     for (int32_t p = 0, c = Instance_Count(); p < c; ++p) {
         CInstance* inst = Instance_At(p);
-        if (!inst || !inst->IsLive()) continue;
+        if (!inst || !Instance_IsLive(*inst)) continue;
         if (n++ == index) {
-            out.SetReal(inst->i_id);
+            out.SetReal(Instance_Id(*inst));
             return true;
         }
     }
@@ -257,11 +257,11 @@ bool GetMinusOne(CInstance*, int32_t, RValue& out) {
 }
 
 bool GetId(CInstance* inst, int32_t, RValue& out) {
-    out.SetReal(inst ? inst->i_id : 0);
+    out.SetReal(inst ? Instance_Id(*inst) : 0);
     return true;
 }
 bool GetObjectIndex(CInstance* inst, int32_t, RValue& out) {
-    out.SetReal(inst ? inst->i_objectindex : 0);
+    out.SetReal(inst ? Instance_ObjectIndex(*inst) : 0);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include "runner/Run_Hooks.h"
 #include "runner/Support_Stream.h"
 #include "script/Script_State.h"
+#include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
-#include "world/Instance_Class.h"
 
 #include <algorithm>
 #include <atomic>
@@ -263,7 +263,7 @@ bool Variable_ReadInstance(CInstance* inst, int32_t id, int32_t index, RValue& o
         if (id < 0 || id >= int32_t(st.builtins.size()) || !st.builtins[id].get) return false;
         return st.builtins[id].get(inst, index, out);
     }
-    return inst->i_vars.GetVar(id, index, out);
+    return Instance_Variables(*inst).GetVar(id, index, out);
 }
 
 bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RValue& v) {
@@ -274,7 +274,7 @@ bool Variable_WriteInstance(CInstance* inst, int32_t id, int32_t index, const RV
         if (!b.settable || !b.set) return false;
         return b.set(inst, index, v);
     }
-    inst->i_vars.SetVar(id, index, v);
+    Instance_Variables(*inst).SetVar(id, index, v);
     return true;
 }
 
@@ -306,7 +306,7 @@ bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t in
     case kOwnerAll:
         for (int32_t p = 0, n = Instance_Count(); p < n; ++p) {
             CInstance* inst = Instance_At(p);
-            if (inst && inst->IsLive()) return Variable_ReadInstance(inst, id, index, out);
+            if (inst && Instance_IsLive(*inst)) return Variable_ReadInstance(inst, id, index, out);
         }
         return false;
     default:
@@ -314,7 +314,7 @@ bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t in
     }
     if (owner >= kInstanceIdBase) {
         CInstance* inst = Instance_Find(owner);
-        return inst && inst->IsLive() && Variable_ReadInstance(inst, id, index, out);
+        return inst && Instance_IsLive(*inst) && Variable_ReadInstance(inst, id, index, out);
     }
     if (owner >= 0) {
         std::vector<CInstance*> list;
@@ -353,7 +353,7 @@ bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t i
         bool ok = true;
         for (int32_t p = 0, n = Instance_Count(); p < n; ++p) {
             CInstance* inst = Instance_At(p);
-            if (inst && inst->IsLive()) ok = Variable_WriteInstance(inst, id, index, v);
+            if (inst && Instance_IsLive(*inst)) ok = Variable_WriteInstance(inst, id, index, v);
         }
         return ok;
     }
@@ -362,7 +362,7 @@ bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t i
     }
     if (owner >= kInstanceIdBase) {
         CInstance* inst = Instance_Find(owner);
-        if (!inst || !inst->IsLive()) return true; // a vanished instance is written silently
+        if (!inst || !Instance_IsLive(*inst)) return true; // a vanished instance is written silently
         return Variable_WriteInstance(inst, id, index, v);
     }
     if (owner >= 0) {

@@ -3,6 +3,7 @@
 // through the built-in instance variables; the room owns it.
 #pragma once
 
+#include "script/Script_Instances.h"
 #include "script/Variable_Class.h"
 #include "world/Sprite_Mask.h"
 
@@ -157,14 +158,8 @@ CInstanceTable& Instance_Table();
 // Makes the table current (the room code when a room starts); null returns to the free-standing one.
 void Instance_SetTable(CInstanceTable* table);
 
-// Number of positions in the room's instance list and the instance at a position (marked ones
-// included; callers skip them).
-int32_t Instance_Count();
-CInstance* Instance_At(int32_t pos);
-// The active instance with this id, marked or not, or null.
-CInstance* Instance_Find(int32_t id);
-// The live instances of an object and of its descendants, in the room's order.
-void Instance_OfObject(int32_t objectIndex, std::vector<CInstance*>& out);
+// The walks the interpreter uses too (Instance_Count, Instance_At, Instance_Find, Instance_OfObject) are
+// declared in script/Script_Instances.h.
 // Appends a bare new instance to the room (used by tests and tools).
 CInstance* Instance_Add(int32_t id, int32_t objectIndex);
 void Instance_ClearAll();
