@@ -10,6 +10,7 @@
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Runner_Texts.h"
+#include "world/World_Runner.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,10 @@ void RequestRoom(int32_t index, int32_t transition) {
         ShowError(RunnerText::UnexistingRoom + std::to_string(index), true);
         rg.RoomChangeRequest = kRequestAbort;
     }
+}
+
+bool Run_RequestPending() {
+    return Run_Global().RoomChangeRequest != kRequestNone;
 }
 
 void game_end() { Run_Global().RoomChangeRequest = kRequestEnd; }

@@ -2,13 +2,14 @@
 // (blocks, questions, else, repeat, exit, applies-to), and the per-kind event lists the frame walks.
 #include "runner/Resource_Table.h"
 #include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
+#include "runner/Run_State.h"
 #include "script/Code_Class.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Runner.h"
 #include "world/Trigger_Class.h"
 #include "world/World_State.h"
 
@@ -149,7 +150,7 @@ WorldRun& World_Run() {
 }
 
 bool World_Pending() {
-    return Run_Global().RoomChangeRequest != kRequestNone;
+    return Run_RequestPending();
 }
 
 namespace {
