@@ -1,13 +1,13 @@
 // The input script: a line-based list of input events by frame, played through the input sink so
 // that a headless run gets the same input every time.
+#include "platform/Platform_InputScript.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <iterator>
-
-#include "platform/Platform_Input.h"
-#include "platform/sdl/Sdl_Internal.h"
 
 namespace {
 
@@ -428,40 +428,146 @@ bool Platform_InputScriptLoad(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The player's state: one script at a time for the process, like the window it plays into.
+struct InputScriptPlayer {
+    bool playing = false;
+    bool focused = true; // focus as the script says
+    std::vector<InputScriptEvent> events;
+    size_t next = 0;
+    std::deque<std::string> answers;
+    // Keys and mouse buttons (by virtual-key code) held according to the script.
+    bool held[256] = {};
+    // Joysticks 1 and 2 as the script sets them; while a script plays only plugged ones exist.
+    struct Joystick {
+        bool plugged = false;
+        PlatformJoystickState state;
+    };
+    Joystick joysticks[2];
+};
+
+InputScriptPlayer& Player() {
+    static InputScriptPlayer player;
+    return player;
+}
+
+// Virtual-key codes of the mouse buttons 1 left, 2 right, 3 middle.
+int32_t ButtonKey(int32_t button) {
+    return button == 1 ? 1 : button == 2 ? 2 : button == 3 ? 4 : 0;
+}
+
+void ApplyJoystick(InputScriptPlayer& p, const InputScriptEvent& ev) {
+    if (ev.a != 1 && ev.a != 2) return;
+    InputScriptPlayer::Joystick& j = p.joysticks[ev.a - 1];
+    if (ev.kind == InputScriptKind::JoyUnplug) {
+        j = InputScriptPlayer::Joystick{};
+        return;
+    }
+    j.plugged = true;
+    switch (ev.kind) {
+    case InputScriptKind::JoyAxis:
+        if (ev.b >= 0 && ev.b < 6) j.state.axis[ev.b] = uint32_t(std::clamp(ev.c, 0, 65535));
+        break;
+    case InputScriptKind::JoyButton:
+        if (ev.b >= 1 && ev.b <= 32) {
+            uint32_t bit = 1u << (ev.b - 1);
+            j.state.buttons = ev.c ? j.state.buttons | bit : j.state.buttons & ~bit;
+        }
+        break;
+    case InputScriptKind::JoyPov:
+        j.state.pov = uint32_t(std::clamp(ev.c, 0, 65535));
+        break;
+    default:
+        break;
+    }
+}
+
+// What the player keeps of an event; the rest is the backend's to deliver.
+void Apply(InputScriptPlayer& p, const InputScriptEvent& ev) {
+    switch (ev.kind) {
+    case InputScriptKind::KeyDown:
+    case InputScriptKind::KeyUp:
+        p.held[ev.a & 0xFF] = ev.kind == InputScriptKind::KeyDown;
+        break;
+    case InputScriptKind::MouseDown:
+    case InputScriptKind::MouseUp:
+        p.held[ButtonKey(ev.a)] = ev.kind == InputScriptKind::MouseDown;
+        break;
+    case InputScriptKind::Focus:
+        p.focused = ev.a != 0;
+        break;
+    case InputScriptKind::Answer:
+        p.answers.push_back(ev.text);
+        break;
+    case InputScriptKind::JoyPlug:
+    case InputScriptKind::JoyUnplug:
+    case InputScriptKind::JoyAxis:
+    case InputScriptKind::JoyButton:
+    case InputScriptKind::JoyPov:
+        ApplyJoystick(p, ev);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 void Platform_InputScriptSet(std::vector<InputScriptEvent> events) {
-    PlatformState& st = Platform_State();
-    st.scripted = true;
-    st.scriptActive = true;
-    st.script = std::move(events);
-    st.scriptNext = 0;
-    st.answers.clear();
-    std::fill(std::begin(st.scriptHeld), std::end(st.scriptHeld), false);
-    std::fill(std::begin(st.scriptJoy), std::end(st.scriptJoy), PlatformState::ScriptJoystick{});
+    InputScriptPlayer& p = Player();
+    p.playing = true;
+    p.focused = true;
+    p.events = std::move(events);
+    p.next = 0;
+    p.answers.clear();
+    std::fill(std::begin(p.held), std::end(p.held), false);
+    std::fill(std::begin(p.joysticks), std::end(p.joysticks), InputScriptPlayer::Joystick{});
 }
 
 void Platform_InputScriptClear() {
-    PlatformState& st = Platform_State();
-    st.scripted = false;
-    st.script.clear();
-    st.scriptNext = 0;
-    st.answers.clear();
-    std::fill(std::begin(st.scriptJoy), std::end(st.scriptJoy), PlatformState::ScriptJoystick{});
+    InputScriptPlayer& p = Player();
+    p.playing = false;
+    p.events.clear();
+    p.next = 0;
+    p.answers.clear();
+    std::fill(std::begin(p.joysticks), std::end(p.joysticks), InputScriptPlayer::Joystick{});
 }
 
 bool Platform_InputScripted() {
-    return Platform_State().scripted;
-}
-
-void Platform_BeginFrameInput(int64_t frame) {
-    PlatformState& st = Platform_State();
-    while (st.scripted && st.scriptNext < st.script.size() && st.script[st.scriptNext].frame <= frame)
-        Platform_DeliverScripted(st.script[st.scriptNext++]);
+    return Player().playing;
 }
 
 bool Platform_TakeAnswer(std::string& answer) {
-    PlatformState& st = Platform_State();
-    if (st.answers.empty()) return false;
-    answer = std::move(st.answers.front());
-    st.answers.pop_front();
+    InputScriptPlayer& p = Player();
+    if (p.answers.empty()) return false;
+    answer = std::move(p.answers.front());
+    p.answers.pop_front();
     return true;
+}
+
+bool InputScript_NextDue(int64_t frame, InputScriptEvent& event) {
+    InputScriptPlayer& p = Player();
+    if (!p.playing || p.next >= p.events.size() || p.events[p.next].frame > frame) return false;
+    event = p.events[p.next++];
+    Apply(p, event);
+    return true;
+}
+
+bool InputScript_KeyHeld(int32_t key) {
+    const InputScriptPlayer& p = Player();
+    if (key < 0 || key > 255) return false;
+    if (p.held[key]) return true;
+    if (key >= 16 && key <= 18) return p.held[160 + 2 * (key - 16)] || p.held[161 + 2 * (key - 16)];
+    return false;
+}
+
+bool InputScript_Focused() {
+    return Player().focused;
+}
+
+const PlatformJoystickState* InputScript_Joystick(int32_t id) {
+    InputScriptPlayer& p = Player();
+    if ((id != 1 && id != 2) || !p.joysticks[id - 1].plugged) return nullptr;
+    return &p.joysticks[id - 1].state;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_InputScript.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Internal.h"
 
@@ -115,12 +116,12 @@ void HandleWindowEvent(PlatformState& st, const SDL_WindowEvent& e) {
     IPlatformInput* sink = st.sink;
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        if (!st.scripted && sink) sink->OnCloseRequest();
+        if (!Platform_InputScripted() && sink) sink->OnCloseRequest();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
         st.focused = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-        if (!st.scripted && sink) sink->OnFocus(st.focused);
+        if (!Platform_InputScripted() && sink) sink->OnFocus(st.focused);
         break;
     // The last picture is shown again at once, so the window never stays empty or stretched wrong.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -148,27 +149,10 @@ int32_t Platform_KeyFromSdl(int32_t sdlKey) {
     return 0;
 }
 
-namespace {
-
-// Virtual-key codes of the mouse buttons 1 left, 2 right, 3 middle.
-int32_t ButtonKey(int32_t button) {
-    return button == 1 ? 1 : button == 2 ? 2 : button == 3 ? 4 : 0;
-}
-
-bool ScriptKeyIsDown(const PlatformState& st, int32_t key) {
-    if (st.scriptHeld[key]) return true;
-    // Shift, control and alt are held when either of their left or right keys is.
-    if (key >= 16 && key <= 18)
-        return st.scriptHeld[160 + 2 * (key - 16)] || st.scriptHeld[161 + 2 * (key - 16)];
-    return false;
-}
-
-} // namespace
-
 bool Platform_KeyIsDown(int32_t key) {
     PlatformState& st = Platform_State();
     if (key <= 0 || key > 255) return false;
-    if (st.scripted) return ScriptKeyIsDown(st, key);
+    if (Platform_InputScripted()) return InputScript_KeyHeld(key);
     if (!st.videoOk) return false;
     uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     switch (key) {
@@ -230,7 +214,7 @@ void Platform_PumpMessages() {
         if (kept) continue;
         IPlatformInput* sink = st.sink;
         // Real input is dropped while a script plays, so that the script alone decides a run.
-        bool input = !st.scripted && sink;
+        bool input = !Platform_InputScripted() && sink;
         switch (e.type) {
         case SDL_KEYDOWN:
             if (input && e.key.windowID == st.windowId)
@@ -246,7 +230,7 @@ void Platform_PumpMessages() {
             if (input && e.text.windowID == st.windowId) DeliverText(sink, e.text.text);
             break;
         case SDL_MOUSEMOTION:
-            if (!st.scripted && e.motion.windowID == st.windowId) {
+            if (!Platform_InputScripted() && e.motion.windowID == st.windowId) {
                 st.mouseX = e.motion.x;
                 st.mouseY = e.motion.y;
                 if (sink) sink->OnMouseMove(e.motion.x, e.motion.y);
@@ -278,16 +262,17 @@ void Platform_PumpMessages() {
     }
 }
 
-void Platform_DeliverScripted(const InputScriptEvent& ev) {
-    PlatformState& st = Platform_State();
+namespace {
+
+// Hands one scripted event to the sink; what it changes of the held keys, focus, answers and
+// joysticks the player has already noted.
+void DeliverScripted(PlatformState& st, const InputScriptEvent& ev) {
     IPlatformInput* sink = st.sink;
     switch (ev.kind) {
     case InputScriptKind::KeyDown:
-        st.scriptHeld[ev.a & 0xFF] = true;
         DeliverKeyDown(sink, ev.a);
         break;
     case InputScriptKind::KeyUp:
-        st.scriptHeld[ev.a & 0xFF] = false;
         if (sink) sink->OnKeyUp(ev.a);
         break;
     case InputScriptKind::Text:
@@ -299,11 +284,9 @@ void Platform_DeliverScripted(const InputScriptEvent& ev) {
         if (sink) sink->OnMouseMove(ev.a, ev.b);
         break;
     case InputScriptKind::MouseDown:
-        st.scriptHeld[ButtonKey(ev.a)] = true;
         if (sink) sink->OnMouseDown(ev.a);
         break;
     case InputScriptKind::MouseUp:
-        st.scriptHeld[ButtonKey(ev.a)] = false;
         if (sink) sink->OnMouseUp(ev.a);
         break;
     case InputScriptKind::Wheel:
@@ -313,18 +296,22 @@ void Platform_DeliverScripted(const InputScriptEvent& ev) {
         if (sink) sink->OnCloseRequest();
         break;
     case InputScriptKind::Focus:
-        st.scriptActive = ev.a != 0;
-        if (sink) sink->OnFocus(st.scriptActive);
+        if (sink) sink->OnFocus(ev.a != 0);
         break;
     case InputScriptKind::Answer:
-        st.answers.push_back(ev.text);
-        break;
     case InputScriptKind::JoyPlug:
     case InputScriptKind::JoyUnplug:
     case InputScriptKind::JoyAxis:
     case InputScriptKind::JoyButton:
     case InputScriptKind::JoyPov:
-        Platform_JoystickScripted(ev);
         break;
     }
+}
+
+} // namespace
+
+void Platform_BeginFrameInput(int64_t frame) {
+    PlatformState& st = Platform_State();
+    InputScriptEvent ev;
+    while (InputScript_NextDue(frame, ev)) DeliverScripted(st, ev);
 }

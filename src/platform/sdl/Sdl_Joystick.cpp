@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/Platform_InputScript.h"
 #include "platform/Platform_Joystick.h"
 #include "platform/sdl/Sdl_Internal.h"
 
@@ -72,19 +73,13 @@ uint32_t Pov(uint8_t hat) {
     }
 }
 
-PlatformState::ScriptJoystick* Scripted(int32_t id) {
-    PlatformState& st = Platform_State();
-    if ((id != 1 && id != 2) || !st.scriptJoy[id - 1].plugged) return nullptr;
-    return &st.scriptJoy[id - 1];
-}
-
 } // namespace
 
 bool Platform_JoystickPoll(int32_t id, PlatformJoystickState& state) {
     state = PlatformJoystickState{};
-    if (Platform_State().scripted) {
-        const PlatformState::ScriptJoystick* s = Scripted(id);
-        if (s) state = s->state;
+    if (Platform_InputScripted()) {
+        const PlatformJoystickState* s = InputScript_Joystick(id);
+        if (s) state = *s;
         return s != nullptr;
     }
     SDL_Joystick* j = Device(id);
@@ -100,8 +95,8 @@ bool Platform_JoystickPoll(int32_t id, PlatformJoystickState& state) {
 
 bool Platform_JoystickInfo(int32_t id, PlatformJoystickInfo& info) {
     info = PlatformJoystickInfo{};
-    if (Platform_State().scripted) {
-        if (!Scripted(id)) return false;
+    if (Platform_InputScripted()) {
+        if (!InputScript_Joystick(id)) return false;
         info.name = "Scripted joystick " + std::to_string(id);
         info.axes = 6;
         info.buttons = 32;
@@ -126,30 +121,4 @@ void Platform_JoystickQuit() {
     }
     if (d.ok) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     d = JoystickDevices{};
-}
-
-void Platform_JoystickScripted(const InputScriptEvent& ev) {
-    if (ev.a != 1 && ev.a != 2) return;
-    PlatformState::ScriptJoystick& j = Platform_State().scriptJoy[ev.a - 1];
-    if (ev.kind == InputScriptKind::JoyUnplug) {
-        j = PlatformState::ScriptJoystick{};
-        return;
-    }
-    j.plugged = true;
-    switch (ev.kind) {
-    case InputScriptKind::JoyAxis:
-        if (ev.b >= 0 && ev.b < 6) j.state.axis[ev.b] = uint32_t(std::clamp(ev.c, 0, 65535));
-        break;
-    case InputScriptKind::JoyButton:
-        if (ev.b >= 1 && ev.b <= 32) {
-            uint32_t bit = 1u << (ev.b - 1);
-            j.state.buttons = ev.c ? j.state.buttons | bit : j.state.buttons & ~bit;
-        }
-        break;
-    case InputScriptKind::JoyPov:
-        j.state.pov = uint32_t(std::clamp(ev.c, 0, 65535));
-        break;
-    default:
-        break;
-    }
 }

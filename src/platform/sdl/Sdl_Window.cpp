@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Platform_Device.h"
+#include "platform/Platform_InputScript.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Internal.h"
 
@@ -282,7 +283,7 @@ int32_t Platform_WindowGetCursor() {
 
 bool Platform_WindowIsActive() {
     PlatformState& st = Platform_State();
-    if (st.scripted) return st.scriptActive;
+    if (Platform_InputScripted()) return InputScript_Focused();
     // Nobody can give a headless window the focus; it counts as active so games run there.
     if (Platform_IsHeadless()) return true;
     return st.window && (SDL_GetWindowFlags(st.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -338,12 +339,13 @@ void Platform_MouseSetWindowPosition(int32_t x, int32_t y) {
     PlatformState& st = Platform_State();
     st.mouseX = x;
     st.mouseY = y;
-    if (st.window && !st.scripted && !Platform_IsHeadless()) SDL_WarpMouseInWindow(st.window, x, y);
+    if (st.window && !Platform_InputScripted() && !Platform_IsHeadless())
+        SDL_WarpMouseInWindow(st.window, x, y);
 }
 
 void Platform_MouseGetScreenPosition(int32_t& x, int32_t& y) {
     PlatformState& st = Platform_State();
-    if (st.scripted || Platform_IsHeadless() || !st.videoOk) {
+    if (Platform_InputScripted() || Platform_IsHeadless() || !st.videoOk) {
         PlatformRect r = Platform_WindowGetClientRect();
         x = r.x + st.mouseX;
         y = r.y + st.mouseY;
