@@ -6,6 +6,7 @@
 
 #include "Platform_TestSupport.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_InputScript.h"
 #include "platform/Platform_Joystick.h"
 #include "platform/Platform_Message.h"
 #include "platform/Platform_Window.h"
@@ -136,6 +137,41 @@ TEST(InputScript, DeliversEachFrameItsEventsInFileOrder) {
     Played again = Play(events, 6);
     EXPECT_EQ(again.log, run.log);
     EXPECT_EQ(again.answers, run.answers);
+}
+
+// What a backend without a window sees: the player alone hands out each frame's events in file order
+// and keeps the held keys, focus, answers and joysticks they set, with no sink and no SDL involved.
+TEST(InputScript, ThePlayerKeepsItsOwnStateWithoutABackend) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform_InputScriptParse("frame 1\nkey down lshift\nmouse down middle\nanswer No\n"
+                                          "frame 3\nfocus lost\njoy 2 button 3 down\nkey up lshift\n",
+                                          events, error))
+        << error;
+    Platform_InputScriptSet(events);
+    InputScriptEvent ev;
+    EXPECT_FALSE(InputScript_NextDue(0, ev));
+    std::vector<InputScriptKind> taken;
+    while (InputScript_NextDue(2, ev)) taken.push_back(ev.kind);
+    EXPECT_EQ(taken, (std::vector<InputScriptKind>{InputScriptKind::KeyDown, InputScriptKind::MouseDown,
+                                                   InputScriptKind::Answer}));
+    EXPECT_TRUE(InputScript_KeyHeld(160));
+    EXPECT_TRUE(InputScript_KeyHeld(16)); // shift counts while either shift key is held
+    EXPECT_TRUE(InputScript_KeyHeld(4));
+    EXPECT_TRUE(InputScript_Focused());
+    EXPECT_EQ(InputScript_Joystick(2), nullptr);
+    while (InputScript_NextDue(3, ev)) taken.push_back(ev.kind);
+    EXPECT_EQ(taken.size(), 6u);
+    EXPECT_FALSE(InputScript_KeyHeld(16));
+    EXPECT_FALSE(InputScript_Focused());
+    ASSERT_NE(InputScript_Joystick(2), nullptr);
+    EXPECT_EQ(InputScript_Joystick(2)->buttons, 4u);
+    std::string answer;
+    EXPECT_TRUE(Platform_TakeAnswer(answer));
+    EXPECT_EQ(answer, "No");
+    Platform_InputScriptClear();
+    EXPECT_FALSE(InputScript_NextDue(99, ev));
+    EXPECT_EQ(InputScript_Joystick(2), nullptr);
 }
 
 TEST(InputScript, LateFramesCatchUpAndTheScriptDecidesFocusAndHeldKeys) {
