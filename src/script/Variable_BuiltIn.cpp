@@ -1,7 +1,6 @@
 #include "script/Variable_BuiltIn.h"
 
 #include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
