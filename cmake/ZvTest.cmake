@@ -7,3 +7,10 @@ function(zv_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ZV_TEST_BIN=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# zv_add_general_variant(NAME) registers the cases of test program NAME a second time, suffixed
+# _general, with the interpreter choosing only its general routines (ZV_SCRIPT_GENERAL=1).
+function(zv_add_general_variant name)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX _general
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;ZV_TEST_BIN=${CMAKE_BINARY_DIR};ZV_SCRIPT_GENERAL=1")
+endfunction()

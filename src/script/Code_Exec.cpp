@@ -22,7 +22,6 @@ inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     return Node_Index(*n.b, f, row) && Node_Index(*n.c, f, col);
 }
 
-
 template <int32_t Op> inline bool Apply(double a, double b, double& d) {
     if constexpr (Op == kOpAdd) {
         d = a + b;
@@ -30,7 +29,7 @@ template <int32_t Op> inline bool Apply(double a, double b, double& d) {
         d = a - b;
     } else if constexpr (Op == kOpMul) {
         d = a * b;
-    } else if constexpr (Op >= kOpLess && Op <= kOpGreater) {
+    } else if constexpr (XCompares::Has(Op)) {
         d = Node_Compare<Op>(a, b) ? 1 : 0;
     } else if constexpr (Op == kOpAnd) {
         d = a >= 0.5 && b >= 0.5 ? 1 : 0;
@@ -77,11 +76,15 @@ inline bool DivModConst(int32_t op, double a, const XNode& divisor, double& d) {
     int64_t q = int64_t(a * divisor.inv);
     int64_t r = ia - q * b;
     if (ia >= 0) {
-        if (r < 0) --q, r += b;
-        else if (r >= b) ++q, r -= b;
+        if (r < 0)
+            --q, r += b;
+        else if (r >= b)
+            ++q, r -= b;
     } else {
-        if (r > 0) ++q, r -= b;
-        else if (r <= -b) --q, r += b;
+        if (r > 0)
+            ++q, r -= b;
+        else if (r <= -b)
+            --q, r += b;
     }
     if (op == kOpMod)
         d = double(r);
@@ -106,41 +109,19 @@ template <int32_t Op, int32_t L, int32_t R> XNum NumBinary(const XNode& n, XFram
 XNum NumBinaryAny(const XNode& n, XFrame& f) {
     double a, b;
     XNum r;
-    r.ok = Node_Operand<kShapeAny>(*n.a, f, a) && Node_Operand<kShapeAny>(*n.b, f, b) && Node_RealOp(n.op, a, b, r.v);
+    r.ok = Node_Operand<kShapeAny>(*n.a, f, a) && Node_Operand<kShapeAny>(*n.b, f, b) &&
+           Node_RealOp(n.op, a, b, r.v);
     return r;
 }
 
 // Inlined where a value's kinds are only known at run time (the general binary node).
 __attribute__((always_inline)) inline bool RealOp(int32_t op, double a, double b, double& d) {
     switch (op) {
-    case kOpAdd:
-        return Apply<kOpAdd>(a, b, d);
-    case kOpSub:
-        return Apply<kOpSub>(a, b, d);
-    case kOpMul:
-        return Apply<kOpMul>(a, b, d);
-    case kOpDiv:
-        return Apply<kOpDiv>(a, b, d);
-    case kOpIntDiv:
-        return Apply<kOpIntDiv>(a, b, d);
-    case kOpMod:
-        return Apply<kOpMod>(a, b, d);
-    case kOpLess:
-        return Apply<kOpLess>(a, b, d);
-    case kOpLessEqual:
-        return Apply<kOpLessEqual>(a, b, d);
-    case kOpGreater:
-        return Apply<kOpGreater>(a, b, d);
-    case kOpGreaterEqual:
-        return Apply<kOpGreaterEqual>(a, b, d);
-    case kOpEqual:
-        return Apply<kOpEqual>(a, b, d);
-    case kOpNotEqual:
-        return Apply<kOpNotEqual>(a, b, d);
-    case kOpAnd:
-        return Apply<kOpAnd>(a, b, d);
-    case kOpOr:
-        return Apply<kOpOr>(a, b, d);
+#define ZV_CASE(Op)                                                                                          \
+    case Op:                                                                                                 \
+        return Apply<Op>(a, b, d);
+        ZV_NODE_OPERATORS(ZV_CASE)
+#undef ZV_CASE
     case kOpXor:
         d = (a >= 0.5) != (b >= 0.5) ? 1 : 0;
         return true;
@@ -166,33 +147,15 @@ bool Node_RealOp(int32_t op, double a, double b, double& d) {
     return RealOp(op, a, b, d);
 }
 
+namespace {
+template <int32_t Op, int32_t L, int32_t R> struct NumBinaryPick {
+    static constexpr XNumFn fn = &NumBinary<Op, L, R>;
+};
+} // namespace
+
 XNumFn Node_BinaryNum(int32_t op, int32_t l, int32_t r) {
-#define ZV_ROW(Op, L) {&NumBinary<Op, L, 0>, &NumBinary<Op, L, 1>, &NumBinary<Op, L, 2>, &NumBinary<Op, L, 3>}
-#define ZV_OP(Op)                                                                                            \
-    case Op: {                                                                                               \
-        static constexpr XNumFn table[4][4] = {ZV_ROW(Op, 0), ZV_ROW(Op, 1), ZV_ROW(Op, 2), ZV_ROW(Op, 3)};  \
-        return table[l & 3][r & 3];                                                                          \
-    }
-    switch (op) {
-        ZV_OP(kOpAdd)
-        ZV_OP(kOpSub)
-        ZV_OP(kOpMul)
-        ZV_OP(kOpDiv)
-        ZV_OP(kOpIntDiv)
-        ZV_OP(kOpMod)
-        ZV_OP(kOpLess)
-        ZV_OP(kOpLessEqual)
-        ZV_OP(kOpGreater)
-        ZV_OP(kOpGreaterEqual)
-        ZV_OP(kOpEqual)
-        ZV_OP(kOpNotEqual)
-        ZV_OP(kOpAnd)
-        ZV_OP(kOpOr)
-    default:
-        return &NumBinaryAny;
-    }
-#undef ZV_OP
-#undef ZV_ROW
+    if (!XOperators::Has(op)) return &NumBinaryAny;
+    return XTable<NumBinaryPick, XOperators, XPlainShapes, XPlainShapes>::For(op, l, r);
 }
 
 // --- shared pieces ------------------------------------------------------------------------------------
@@ -202,7 +165,7 @@ bool Node_Fail(const XNode& n, XFrame& f, const std::string& message) {
     return false;
 }
 
-#ifdef ZV_FUZZ
+#if defined(ZV_FUZZ) || defined(ZV_STEP_BUDGET)
 bool Node_Step(const XNode& n, XFrame& f) {
     if (f.st.stepBudget > 0 && ++f.st.steps > f.st.stepBudget) {
         Node_Fail(n, f, "Step budget exhausted.");
@@ -246,8 +209,9 @@ bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out)
         out.SetReal(0);
         return true;
     }
-    return Node_Fail(n, f, "Unknown variable " + Variable_Name(n.id) +
-                               (index != 0 ? " or array index out of bounds" : ""));
+    return Node_Fail(n, f,
+                     "Unknown variable " + Variable_Name(n.id) +
+                         (index != 0 ? " or array index out of bounds" : ""));
 }
 
 // --- constants and variables --------------------------------------------------------------------------
@@ -425,7 +389,8 @@ bool Node_ValBinary(const XNode& n, XFrame& f, RValue& out) {
 
 namespace {
 
-[[gnu::noinline]] bool BinaryValues(const XNode& n, XFrame& f, const RValue& l, const RValue& r, RValue& out) {
+[[gnu::noinline]] bool BinaryValues(const XNode& n, XFrame& f, const RValue& l, const RValue& r,
+                                    RValue& out) {
     double d;
     if (!l.str && !r.str && RealOp(n.op, l.val, r.val, d)) {
         out.SetReal(d);
@@ -465,35 +430,12 @@ template <int32_t Op> bool ValBinaryOp(const XNode& n, XFrame& f, RValue& out) {
 
 } // namespace
 
+namespace {
+template <int32_t Op> struct ValBinaryPick { static constexpr XValFn fn = &ValBinaryOp<Op>; };
+} // namespace
+
 XValFn Node_BinaryVal(int32_t op) {
-    switch (op) {
-    case kOpAdd:
-        return &ValBinaryOp<kOpAdd>;
-    case kOpSub:
-        return &ValBinaryOp<kOpSub>;
-    case kOpMul:
-        return &ValBinaryOp<kOpMul>;
-    case kOpDiv:
-        return &ValBinaryOp<kOpDiv>;
-    case kOpIntDiv:
-        return &ValBinaryOp<kOpIntDiv>;
-    case kOpMod:
-        return &ValBinaryOp<kOpMod>;
-    case kOpLess:
-        return &ValBinaryOp<kOpLess>;
-    case kOpLessEqual:
-        return &ValBinaryOp<kOpLessEqual>;
-    case kOpGreater:
-        return &ValBinaryOp<kOpGreater>;
-    case kOpGreaterEqual:
-        return &ValBinaryOp<kOpGreaterEqual>;
-    case kOpEqual:
-        return &ValBinaryOp<kOpEqual>;
-    case kOpNotEqual:
-        return &ValBinaryOp<kOpNotEqual>;
-    default:
-        return &Node_ValBinary;
-    }
+    return XOperators::Has(op) ? XTable<ValBinaryPick, XOperators>::For(op) : &Node_ValBinary;
 }
 
 bool Node_ValBad(const XNode& n, XFrame& f, RValue&) {
@@ -526,7 +468,9 @@ class CArgSlots {
   private:
     alignas(RValue) unsigned char m_raw[sizeof(RValue) * kMaxArgs];
     int32_t m_used;
-    template <size_t... I> void Zero(std::index_sequence<I...>) { (new (m_raw + I * sizeof(RValue)) RValue(), ...); }
+    template <size_t... I> void Zero(std::index_sequence<I...>) {
+        (new (m_raw + I * sizeof(RValue)) RValue(), ...);
+    }
 };
 
 // A built-in function with used slots set up (all sixteen when it takes any number of arguments).
@@ -551,7 +495,7 @@ bool Node_ValCallFixed(const XNode& n, XFrame& f, RValue& out) {
     return CallBuiltin(n, f, out, n.count);
 }
 
-bool Node_ValCallScriptDeep(const XNode& n, XFrame& f, RValue& out) {
+bool Node_ValCallScriptGeneral(const XNode& n, XFrame& f, RValue& out) {
     CArgSlots slots(kMaxArgs);
     RValue* args = slots.Get();
     if (!Node_Arguments(n, f, args)) return false;

@@ -4,13 +4,7 @@
 // reals goes to the general routine, which evaluates the pure parts again and reports what is wrong.
 #include "script/Code_Node.h"
 
-#include <array>
-#include <utility>
-
 namespace {
-
-// The comparison operators in token order, kOpLess .. kOpGreater.
-constexpr int32_t kCompareCount = kOpGreater - kOpLess + 1;
 
 // Puts the real x into a value by an assignment (=, +=, -=, *=), and into the result slot; false when
 // the value holds a text and the general routine must decide.
@@ -60,8 +54,6 @@ template <int32_t K> [[gnu::always_inline]] inline bool IndexOf(const XNode& x, 
 // Indices of the form [x div c, x mod c], x a local and c a whole constant: the way to address more
 // elements than one index reaches. Both come from one multiplication when x is a whole number from 0 to
 // 2^32 - 1 (exactly what the two operators give); anything else takes the general path.
-constexpr int32_t kSplit = 100; // apart from every operand shape
-
 bool SplitsOneIndex(const XNode& n) {
     const XNode* div = n.b;
     const XNode* mod = n.c;
@@ -87,11 +79,12 @@ bool SplitsOneIndex(const XNode& n) {
     return true;
 }
 
-// Row and column of an element reference whose one or two indices have known shapes (K2 < 0: one).
-template <int32_t K1, int32_t K2> [[gnu::always_inline]] inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
-    if constexpr (K1 == kSplit) {
+// Row and column of an element reference whose indices have known shapes (K2 kShapeNone: one index).
+template <int32_t K1, int32_t K2>
+[[gnu::always_inline]] inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
+    if constexpr (K1 == kShapeSplit) {
         return SplitIndex(n, f, row, col);
-    } else if constexpr (K2 < 0) {
+    } else if constexpr (K2 == kShapeNone) {
         row = 0;
         return IndexOf<K1>(*n.b, f, col);
     } else {
@@ -145,7 +138,8 @@ template <int32_t Op> int32_t IfLogic(const XNode& n, XFrame& f) {
 
 // if (x < c || y > d) and the like: both sides compare a pure operand with a constant, and each
 // comparison is made here rather than through the operator's routine.
-template <int32_t Cmp> [[gnu::always_inline]] inline bool CompareConst(const XNode& c, XFrame& f, bool& truth) {
+template <int32_t Cmp>
+[[gnu::always_inline]] inline bool CompareConst(const XNode& c, XFrame& f, bool& truth) {
     const XNum a = c.a->num(*c.a, f);
     truth = Node_Compare<Cmp>(a.v, c.b->k);
     return a.ok;
@@ -164,8 +158,6 @@ template <int32_t K> int32_t ReturnNum(const XNode& n, XFrame& f) {
     f.result->SetReal(d);
     return kLeave;
 }
-constexpr XRunFn kReturnNum[4] = {&ReturnNum<kShapeAny>, &ReturnNum<kShapeConst>, &ReturnNum<kShapeLocal>,
-                                  &ReturnNum<kShapeArg>};
 
 template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, XFrame& f) {
     RValue scratch;
@@ -197,34 +189,7 @@ template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, X
     return code;
 }
 
-// Tables of instantiations, indexed by operator and shapes.
-template <int32_t Assign> constexpr XRunFn kAssignLocal[4] = {&AssignLocal<Assign, kShapeAny>, &AssignLocal<Assign, kShapeConst>,
-                                                              &AssignLocal<Assign, kShapeLocal>, &AssignLocal<Assign, kShapeArg>};
-
-// Tables [comparison][shape][shape] of the instantiations of a routine, named through a picker.
-template <int32_t Op, int32_t A, int32_t B> struct IfPick {
-    static constexpr XRunFn fn = &IfCompare<Op, A, B>;
-};
-template <int32_t Op, int32_t A, int32_t B> struct ForPick {
-    static constexpr XRunFn fn = &ForLocal<Op, A, B>;
-};
-using ShapeTable = std::array<std::array<XRunFn, 4>, 4>;
-template <template <int32_t, int32_t, int32_t> class P, int32_t Op, int32_t A, size_t... B>
-constexpr std::array<XRunFn, 4> ShapeRow(std::index_sequence<B...>) {
-    return {P<Op, A, int32_t(B)>::fn...};
-}
-template <template <int32_t, int32_t, int32_t> class P, int32_t Op, size_t... A>
-constexpr ShapeTable Shapes(std::index_sequence<A...>) {
-    return {ShapeRow<P, Op, int32_t(A)>(std::make_index_sequence<4>())...};
-}
-template <template <int32_t, int32_t, int32_t> class P, size_t... Op>
-constexpr std::array<ShapeTable, kCompareCount> CompareTables(std::index_sequence<Op...>) {
-    return {Shapes<P, kOpLess + int32_t(Op)>(std::make_index_sequence<4>())...};
-}
-constexpr auto kIf = CompareTables<IfPick>(std::make_index_sequence<kCompareCount>());
-constexpr auto kFor = CompareTables<ForPick>(std::make_index_sequence<kCompareCount>());
-
-// An element of a list variable read as a real, for one or two indices of known shapes (K2 < 0: one).
+// An element of a list variable read as a real, for indices of known shapes.
 template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     XNum r{0, false};
     int32_t row, col;
@@ -238,117 +203,81 @@ template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     return r;
 }
 
-// Reads are fitted to every operand shape of their indices (a[i + 1] too): position t of a table stands
-// for shape t, the last two for the offset shapes.
-constexpr size_t kIndexShapes = 6;
-constexpr int32_t ShapeAt(size_t t) {
-    return t < 4 ? int32_t(t) : t == 4 ? kShapeLocalOffset : kShapeArgOffset;
-}
-constexpr size_t TableAt(int32_t shape) {
-    return shape == kShapeLocalOffset ? 4 : shape == kShapeArgOffset ? 5 : size_t(shape & 3);
-}
-template <int32_t K1, size_t... K2> constexpr auto ElemRow(std::index_sequence<K2...>) {
-    return std::array<XNumFn, kIndexShapes>{&ListElem<K1, ShapeAt(K2)>...};
-}
-template <size_t... K1> constexpr auto ElemTable(std::index_sequence<K1...>) {
-    return std::array<std::array<XNumFn, kIndexShapes>, kIndexShapes>{
-        ElemRow<ShapeAt(K1)>(std::make_index_sequence<kIndexShapes>())...};
-}
-template <size_t... K1> constexpr auto ElemColumn(std::index_sequence<K1...>) {
-    return std::array<XNumFn, kIndexShapes>{&ListElem<ShapeAt(K1), -1>...};
-}
-constexpr auto kListElem2 = ElemTable(std::make_index_sequence<kIndexShapes>());
-constexpr auto kListElem1 = ElemColumn(std::make_index_sequence<kIndexShapes>());
+// The tables of the routines above, through their pickers.
+template <int32_t Assign, int32_t K> struct AssignLocalPick {
+    static constexpr XRunFn fn = &AssignLocal<Assign, K>;
+};
+template <int32_t Assign, int32_t Local, int32_t K1, int32_t K2> struct AssignElemPick {
+    static constexpr XRunFn fn = &AssignElem<Assign, Local != 0, K1, K2>;
+};
+template <int32_t K1, int32_t K2> struct ListElemPick { static constexpr XNumFn fn = &ListElem<K1, K2>; };
+template <int32_t Op, int32_t L, int32_t R> struct IfComparePick {
+    static constexpr XRunFn fn = &IfCompare<Op, L, R>;
+};
+template <int32_t Op> struct IfLogicPick { static constexpr XRunFn fn = &IfLogic<Op>; };
+template <int32_t Op, int32_t CmpA, int32_t CmpB> struct IfLogicConstPick {
+    static constexpr XRunFn fn = &IfLogicConst<Op, CmpA, CmpB>;
+};
+template <int32_t K> struct ReturnNumPick { static constexpr XRunFn fn = &ReturnNum<K>; };
+template <int32_t Op, int32_t LK, int32_t SK> struct ForLocalPick {
+    static constexpr XRunFn fn = &ForLocal<Op, LK, SK>;
+};
 
-// [local][first index shape, or 4 for the split form][0: no second index, else its shape + 1] for each
-// assignment operator (the split form has one routine whatever the second index).
-template <int32_t Assign, bool Local, size_t K1, size_t... K2> constexpr auto AssignElemRow(std::index_sequence<K2...>) {
-    if constexpr (K1 == 4)
-        return std::array<XRunFn, 5>{((void)K2, XRunFn(&AssignElem<Assign, Local, kSplit, 0>))...};
-    else
-        return std::array<XRunFn, 5>{&AssignElem<Assign, Local, int32_t(K1), int32_t(K2) - 1>...};
+// The shapes of an element reference's indices as the tables take them.
+void IndexShapes(const XNode& n, int32_t& k1, int32_t& k2) {
+    if (SplitsOneIndex(n)) {
+        k1 = kShapeSplit;
+        k2 = kShapeNone;
+    } else {
+        k1 = n.b->shape;
+        k2 = n.c ? n.c->shape : kShapeNone;
+    }
 }
-template <int32_t Assign, bool Local, size_t... K1> constexpr auto AssignElemShapes(std::index_sequence<K1...>) {
-    return std::array<std::array<XRunFn, 5>, 5>{AssignElemRow<Assign, Local, K1>(std::make_index_sequence<5>())...};
-}
-template <int32_t Assign>
-constexpr std::array<std::array<std::array<XRunFn, 5>, 5>, 2> kAssignElem = {
-    AssignElemShapes<Assign, false>(std::make_index_sequence<5>()),
-    AssignElemShapes<Assign, true>(std::make_index_sequence<5>())};
-
-// [first comparison][second comparison] in token order, for || and &&.
-template <int32_t Op, int32_t CmpA, size_t... CmpB> constexpr auto LogicRow(std::index_sequence<CmpB...>) {
-    return std::array<XRunFn, kCompareCount>{&IfLogicConst<Op, CmpA, kOpLess + int32_t(CmpB)>...};
-}
-template <int32_t Op, size_t... CmpA> constexpr auto LogicTable(std::index_sequence<CmpA...>) {
-    return std::array<std::array<XRunFn, kCompareCount>, kCompareCount>{
-        LogicRow<Op, kOpLess + int32_t(CmpA)>(std::make_index_sequence<kCompareCount>())...};
-}
-template <int32_t Op> constexpr auto kIfLogicConst = LogicTable<Op>(std::make_index_sequence<kCompareCount>());
 
 } // namespace
 
 XRunFn Node_FastAssignLocal(const XNode& n) {
     if (!n.d->num) return n.op == kTokAssign ? &AssignLocalValue : nullptr;
-    const int32_t shape = n.d->shape & 3;
-    switch (n.op) {
-    case kTokAssign:
-        return kAssignLocal<kTokAssign>[shape];
-    case kTokAddAssign:
-        return kAssignLocal<kTokAddAssign>[shape];
-    case kTokSubAssign:
-        return kAssignLocal<kTokSubAssign>[shape];
-    case kTokMulAssign:
-        return kAssignLocal<kTokMulAssign>[shape];
-    default:
-        return nullptr;
-    }
+    if (!XAssignments::Has(n.op)) return nullptr;
+    return XTable<AssignLocalPick, XAssignments, XPlainShapes>::For(n.op, n.d->shape);
 }
 
 XRunFn Node_FastAssignElem(const XNode& n) {
-    if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num) return nullptr;
-    const size_t local = n.ref == kRefLocalElem ? 1 : 0;
-    const size_t k1 = SplitsOneIndex(n) ? 4 : size_t(n.b->shape & 3), k2 = n.c ? size_t(n.c->shape & 3) + 1 : 0;
-    switch (n.op) {
-    case kTokAssign:
-        return kAssignElem<kTokAssign>[local][k1][k2];
-    case kTokAddAssign:
-        return kAssignElem<kTokAddAssign>[local][k1][k2];
-    case kTokSubAssign:
-        return kAssignElem<kTokSubAssign>[local][k1][k2];
-    case kTokMulAssign:
-        return kAssignElem<kTokMulAssign>[local][k1][k2];
-    default:
-        return nullptr;
-    }
+    if ((n.b && !n.b->num) || (n.c && !n.c->num) || !n.d->num || !XAssignments::Has(n.op)) return nullptr;
+    int32_t k1, k2;
+    IndexShapes(n, k1, k2);
+    using Local = XValues<0, 1>;
+    return XTable<AssignElemPick, XAssignments, Local, XFirstIndexShapes, XSecondIndexShapes>::For(
+        n.op, n.ref == kRefLocalElem, k1, k2);
 }
 
 XNumFn Node_FastListElem(const XNode& n) {
     if (!n.b->num || (n.c && !n.c->num)) return nullptr;
-    if (!n.c) return kListElem1[TableAt(n.b->shape)];
-    if (SplitsOneIndex(n)) return &ListElem<kSplit, 0>;
-    return kListElem2[TableAt(n.b->shape)][TableAt(n.c->shape)];
+    int32_t k1, k2;
+    IndexShapes(n, k1, k2);
+    return XTable<ListElemPick, XFirstIndexShapes, XSecondIndexShapes>::For(k1, k2);
 }
 
 XRunFn Node_FastReturn(const XNode& n) {
-    return n.a->num ? kReturnNum[n.a->shape & 3] : nullptr;
+    return n.a->num ? XTable<ReturnNumPick, XPlainShapes>::For(n.a->shape) : nullptr;
 }
 
 XRunFn Node_FastIf(const XNode& n) {
     const XNode& c = *n.a;
-    if (c.kind == kNodeBinary && (c.op == kOpOr || c.op == kOpAnd) && c.a->num && c.b->num) {
-        auto comparesConst = [](const XNode& x) { return Node_IsCompare(x) && x.a->num && x.b->shape == kShapeConst; };
-        if (comparesConst(*c.a) && comparesConst(*c.b)) {
-            const size_t a = size_t(c.a->op - kOpLess), b = size_t(c.b->op - kOpLess);
-            return c.op == kOpOr ? kIfLogicConst<kOpOr>[a][b] : kIfLogicConst<kOpAnd>[a][b];
-        }
-        return c.op == kOpOr ? &IfLogic<kOpOr> : &IfLogic<kOpAnd>;
+    if (c.kind == kNodeBinary && XLogics::Has(c.op) && c.a->num && c.b->num) {
+        auto comparesConst = [](const XNode& x) {
+            return Node_IsCompare(x) && x.a->num && x.b->shape == kShapeConst;
+        };
+        if (comparesConst(*c.a) && comparesConst(*c.b))
+            return XTable<IfLogicConstPick, XLogics, XCompares, XCompares>::For(c.op, c.a->op, c.b->op);
+        return XTable<IfLogicPick, XLogics>::For(c.op);
     }
     if (!Node_IsCompare(c) || !c.a->num || !c.b->num) return nullptr;
-    return kIf[size_t(c.op - kOpLess)][size_t(c.a->shape & 3)][size_t(c.b->shape & 3)];
+    return XTable<IfComparePick, XCompares, XPlainShapes, XPlainShapes>::For(c.op, c.a->shape, c.b->shape);
 }
 
 XRunFn Node_FastForLocal(const XNode& n) {
     const XNode& cond = *n.b;
-    return kFor[size_t(cond.op - kOpLess)][size_t(cond.b->shape & 3)][size_t(n.c->d->shape & 3)];
+    return XTable<ForLocalPick, XCompares, XPlainShapes, XPlainShapes>::For(cond.op, cond.b->shape,
+                                                                            n.c->d->shape);
 }

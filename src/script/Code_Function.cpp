@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string_view>
 
 // Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
@@ -52,6 +54,8 @@ void CScriptState::Init() {
     static std::atomic<uint64_t> s_serials{0};
     ready = true;
     serial = ++s_serials;
+    const char* general = std::getenv("ZV_SCRIPT_GENERAL");
+    generalOnly = general && std::string_view(general) == "1";
     globalFlags.assign(10000, 0);
     GlobalFlagsReplaced();
     Variable_RegisterAllBuiltins();
@@ -173,6 +177,10 @@ bool Function_StrictArguments() {
 }
 void Function_SetArgumentRelative(bool on) {
     ScriptState().argumentRelative = on;
+}
+
+void Code_SetGeneralOnly(bool on) {
+    ScriptState().generalOnly = on;
 }
 
 void Code_SetStepBudget(int64_t steps) {

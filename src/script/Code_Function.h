@@ -116,5 +116,9 @@ constexpr int32_t kMaxParseDepth = 200;
 constexpr int32_t kMaxTreeDepth = 1000;
 // Stack a chain of calls may use before it ends with an error instead of overflowing.
 constexpr size_t kMaxStackUse = size_t(3) << 20;
-// Fuzzing only: ends a run after this many loop passes and calls (0 = no budget).
+// Fuzzing and builds defining ZV_STEP_BUDGET only: ends a run after this many loop passes and calls
+// (0 = no budget).
 void Code_SetStepBudget(int64_t steps);
+// Code compiled from now on runs through the general routines only, none fitted to its operands
+// (ZV_SCRIPT_GENERAL=1 in the environment sets it when the script state starts).
+void Code_SetGeneralOnly(bool on);

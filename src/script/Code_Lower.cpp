@@ -1,6 +1,8 @@
 // Lowering a compiled tree to the nodes the interpreter runs: each node gets the routines for its shape,
 // locals become slots, argument variables become slot numbers, and arithmetic on operands whose shape is
-// known (constants, locals, argument slots) gets routines that read them directly.
+// known (constants, locals, argument slots) gets routines that read them directly. With the state's
+// generalOnly set, every node gets its general routine instead and nothing is fitted: no shapes, no
+// routines on reals, no divisors taken apart, no unrolled blocks or calls.
 #include "script/Code_Node.h"
 
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace {
 
 class CLower {
   public:
-    CLower(XProgram& program, const CScriptState& st) : p(program), st(st) {}
+    CLower(XProgram& program, const CScriptState& st) : p(program), st(st), fit(!st.generalOnly) {}
 
     XNode* Expr(const RToken& t);
     XNode* Stmt(const RToken& t);
@@ -17,6 +19,7 @@ class CLower {
   private:
     XProgram& p;
     const CScriptState& st;
+    const bool fit; // routines fitted to what a node works on may be chosen
 
     XNode& New(const RToken& t) {
         p.nodes.emplace_back();
@@ -64,7 +67,38 @@ class CLower {
     int32_t Reference(const RToken& t, XNode& n);
     XNode* Assign(const RToken& t);
     XNode* For(const RToken& t);
+    XNode* General(XNode& n);
 };
+
+// The general read routine of a variable reference; the fitted routines on reals come beside it.
+XNode* CLower::General(XNode& n) {
+    switch (n.ref) {
+    case kRefArg:
+        n.val = &Node_ValArg;
+        break;
+    case kRefLocal:
+        n.val = &Node_ValLocal;
+        break;
+    case kRefList:
+        n.val = &Node_ValListVar;
+        break;
+    case kRefLocalElem:
+        n.val = &Node_ValLocalElem;
+        break;
+    case kRefListElem:
+        n.val = &Node_ValListElem;
+        break;
+    case kRefBuiltinSelf:
+        n.val = &Node_ValBuiltinSelf;
+        break;
+    default:
+        // Built-in variables and computed owners: their getters may report errors, so they are
+        // never evaluated twice.
+        n.val = &Node_ValVariable;
+        break;
+    }
+    return &n;
+}
 
 int32_t CLower::Reference(const RToken& t, XNode& n) {
     n.id = t.ind;
@@ -82,7 +116,8 @@ int32_t CLower::Reference(const RToken& t, XNode& n) {
             return kRefLocal;
         }
         if (IsListOwner(owner, t.ind)) return kRefList;
-        if (t.ind >= 0 && t.ind < int32_t(st.builtins.size()) && (owner == kOwnerUnqualified || owner == kOwnerSelf))
+        if (t.ind >= 0 && t.ind < int32_t(st.builtins.size()) &&
+            (owner == kOwnerUnqualified || owner == kOwnerSelf))
             return kRefBuiltinSelf;
         return kRefGeneral;
     }
@@ -103,6 +138,7 @@ XNode* CLower::Expr(const RToken& t) {
     case kNodeConstant:
         n.value = t.value;
         n.val = &Node_ValConst;
+        if (!fit) return &n;
         if (t.value.IsReal()) {
             n.k = t.value.val;
             if (n.k >= 1 && n.k <= 2147483648.0 && n.k == double(int64_t(n.k))) {
@@ -119,36 +155,27 @@ XNode* CLower::Expr(const RToken& t) {
     case kNodeSimpleVariable:
     case kNodeVariable: {
         n.ref = Reference(t, n);
+        General(n);
+        if (!fit) return &n;
         switch (n.ref) {
         case kRefArg:
             n.num = &Node_NumArg;
-            n.val = &Node_ValArg;
             n.shape = kShapeArg;
             break;
         case kRefLocal:
             n.num = &Node_NumLocal;
-            n.val = &Node_ValLocal;
             n.shape = kShapeLocal;
             break;
         case kRefList:
             n.num = &Node_NumListVar;
-            n.val = &Node_ValListVar;
             break;
         case kRefLocalElem:
-            n.val = &Node_ValLocalElem;
             if ((!n.b || n.b->num) && (!n.c || n.c->num)) n.num = &Node_NumLocalElem;
             break;
         case kRefListElem:
-            n.val = &Node_ValListElem;
             n.num = Node_FastListElem(n);
             break;
-        case kRefBuiltinSelf:
-            n.val = &Node_ValBuiltinSelf;
-            break;
         default:
-            // Built-in variables and computed owners: their getters may report errors, so they are
-            // never evaluated twice.
-            n.val = &Node_ValVariable;
             break;
         }
         return &n;
@@ -156,14 +183,16 @@ XNode* CLower::Expr(const RToken& t) {
     case kNodeUnary:
         n.op = t.ind;
         n.a = Expr(t.items[0]);
-        if (n.a->num) n.num = &Node_NumUnary;
+        if (n.a->num && fit) n.num = &Node_NumUnary;
         n.val = &Node_ValUnary;
         return &n;
     case kNodeBinary:
         n.op = t.ind;
         n.a = Expr(t.items[0]);
         n.b = Expr(t.items[1]);
-        if (n.a->num && n.b->num) {
+        if (!fit) {
+            n.val = &Node_ValBinary;
+        } else if (n.a->num && n.b->num) {
             n.num = Node_BinaryNum(n.op, n.a->shape, n.b->shape);
             n.val = &Node_ValBinaryPure;
             // x + c and x - c (the same as x + -c, to the bit) with x a local or an argument.
@@ -182,8 +211,15 @@ XNode* CLower::Expr(const RToken& t) {
         std::vector<const XNode*> args;
         for (const RToken& a : t.items) args.push_back(Expr(a));
         n.kids = List(std::move(args), n.count);
-        n.val = n.id < kScriptIdBase      ? (st.functions[size_t(n.id)].f_argnumb == n.count ? &Node_ValCallFixed
-                                                                                               : &Node_ValCall)
+        if (!fit) {
+            n.val = n.id < kScriptIdBase      ? &Node_ValCall
+                    : n.id < kExtensionIdBase ? &Node_ValCallScriptGeneral
+                                              : &Node_ValCallExtension;
+            n.run = &Node_RunCall;
+            return &n;
+        }
+        n.val = n.id < kScriptIdBase
+                    ? (st.functions[size_t(n.id)].f_argnumb == n.count ? &Node_ValCallFixed : &Node_ValCall)
                 : n.id < kExtensionIdBase ? Node_CallScriptRoutine(n.count)
                                           : &Node_ValCallExtension;
         n.run = &Node_RunCall;
@@ -227,7 +263,8 @@ XNode* CLower::Assign(const RToken& t) {
         break;
     }
     n.d = Expr(t.items[1]);
-    XRunFn fast = n.ref == kRefLocal                                 ? Node_FastAssignLocal(n)
+    if (!fit) return &n;
+    XRunFn fast = n.ref == kRefLocal                                ? Node_FastAssignLocal(n)
                   : n.ref == kRefLocalElem || n.ref == kRefListElem ? Node_FastAssignElem(n)
                                                                     : nullptr;
     if (fast) n.run = fast;
@@ -242,6 +279,7 @@ XNode* CLower::For(const RToken& t) {
     n.c = Stmt(t.items[2]);
     n.d = Stmt(t.items[3]);
     n.run = &Node_RunFor;
+    if (!fit) return &n;
     const XNode& init = *n.a;
     const XNode& cond = *n.b;
     const XNode& step = *n.c;
@@ -265,9 +303,7 @@ XNode* CLower::Stmt(const RToken& t) {
         std::vector<const XNode*> kids;
         for (const RToken& c : t.items) kids.push_back(Stmt(c));
         n.kids = List(std::move(kids), n.count);
-        static constexpr XRunFn kBlocks[] = {&Node_RunBlock, &Node_RunBlock, &Node_RunBlock2, &Node_RunBlock3,
-                                             &Node_RunBlock4};
-        n.run = n.count < 5 ? kBlocks[n.count] : &Node_RunBlock;
+        n.run = fit ? Node_BlockRoutine(n.count) : &Node_RunBlock;
         return &n;
     }
     case kNodeAssign:
@@ -286,7 +322,7 @@ XNode* CLower::Stmt(const RToken& t) {
         n.b = Stmt(t.items[1]);
         if (t.itemnumb() > 2) n.c = Stmt(t.items[2]);
         n.run = &Node_RunIf;
-        if (XRunFn fast = Node_FastIf(n)) n.run = fast;
+        if (XRunFn fast = fit ? Node_FastIf(n) : nullptr) n.run = fast;
         break;
     case kNodeWhile:
         n.a = Expr(t.items[0]);
@@ -309,7 +345,7 @@ XNode* CLower::Stmt(const RToken& t) {
     case kNodeReturn:
         n.a = Expr(t.items[0]);
         n.run = &Node_RunReturn;
-        if (XRunFn fast = Node_FastReturn(n)) n.run = fast;
+        if (XRunFn fast = fit ? Node_FastReturn(n) : nullptr) n.run = fast;
         break;
     case kNodeBreak:
         n.run = &Node_RunBreak;

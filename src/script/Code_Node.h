@@ -3,6 +3,7 @@
 // of time. Only the interpreter's files include this.
 #pragma once
 
+#include "script/Code_Table.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
 
@@ -45,17 +46,17 @@ struct XNode {
     const XNode* d = nullptr;
     const XNode* const* kids = nullptr; // blocks, call arguments, switch bodies
     int32_t count = 0;
-    int32_t owner = 0;         // fixed owner of a variable
-    mutable int32_t cache = 0; // where a list lookup last found the variable: a hint, checked on use
+    int32_t owner = 0;               // fixed owner of a variable
+    mutable int32_t cache = 0;       // where a list lookup last found the variable: a hint, checked on use
     mutable uint64_t globalSeen = 0; // the globalvar flag of an unqualified variable, as the state's key
-    int32_t kind = 0;          // the compiler's node kind
-    int32_t ref = 0;           // what a variable reference or assignment target resolved to (kRef...)
-    int32_t position = 0;      // of the node, or of an assignment's target
-    int32_t position2 = 0;     // of an assignment itself (its operator errors)
-    double inv = 0;            // 1 / k for a constant whole divisor from 1 to 2^31, else 0
-    uint64_t magic = 0;        // 2^64 / k rounded up for such a divisor from 2 on, else 0
-    uint64_t whole = 0;        // k itself as an integer, for such a divisor
-    RValue value;              // a constant
+    int32_t kind = 0;                // the compiler's node kind
+    int32_t ref = 0;                 // what a variable reference or assignment target resolved to (kRef...)
+    int32_t position = 0;            // of the node, or of an assignment's target
+    int32_t position2 = 0;           // of an assignment itself (its operator errors)
+    double inv = 0;                  // 1 / k for a constant whole divisor from 1 to 2^31, else 0
+    uint64_t magic = 0;              // 2^64 / k rounded up for such a divisor from 2 on, else 0
+    uint64_t whole = 0;              // k itself as an integer, for such a divisor
+    RValue value;                    // a constant
     const CScript* script = nullptr; // the script a call names, found when the call was lowered
     uint64_t serial = 0;             // of the state it was found in
 };
@@ -87,17 +88,52 @@ std::shared_ptr<const XProgram> Code_Lower(const CCode& code);
 // What a variable reference resolves to.
 enum : int32_t { kRefGeneral, kRefArg, kRefLocal, kRefList, kRefLocalElem, kRefListElem, kRefBuiltinSelf };
 
-// Operand shapes the arithmetic routines are specialised for. A local or argument plus or minus a
-// constant (i + 1, argument0 - 1) is a shape of its own where a pure value is read in place (its slot
-// and the signed constant in the node's slot and k); tables of routines see it as kShapeAny (shape & 3).
+// The operand shapes routines are fitted to. A local or argument plus or minus a constant (i + 1,
+// argument0 - 1) is a shape of its own where a pure value is read in place (its slot and the signed
+// constant in the node's slot and k). The last two only describe indices of an element: none (no second
+// index) and the split pair [x div c, x mod c]. A table fitted to fewer shapes takes any other as
+// kShapeAny, the general one.
 enum : int32_t {
-    kShapeAny = 0,
-    kShapeConst = 1,
-    kShapeLocal = 2,
-    kShapeArg = 3,
-    kShapeLocalOffset = 4,
-    kShapeArgOffset = 8
+    kShapeAny,
+    kShapeConst,
+    kShapeLocal,
+    kShapeArg,
+    kShapeLocalOffset,
+    kShapeArgOffset,
+    kShapeNone,
+    kShapeSplit
 };
+
+// The operators whose routines are fitted ahead, each named once: the comparisons, && and ||, and the
+// arithmetic. X(operator) for each.
+#define ZV_COMPARE_OPERATORS(X)                                                                              \
+    X(kOpLess) X(kOpLessEqual) X(kOpEqual) X(kOpNotEqual) X(kOpGreaterEqual) X(kOpGreater)
+#define ZV_LOGIC_OPERATORS(X) X(kOpAnd) X(kOpOr)
+#define ZV_NODE_OPERATORS(X)                                                                                 \
+    X(kOpAdd)                                                                                                \
+    X(kOpSub) X(kOpMul) X(kOpDiv) X(kOpIntDiv) X(kOpMod) ZV_COMPARE_OPERATORS(X) ZV_LOGIC_OPERATORS(X)
+// The assignments with fitted routines.
+#define ZV_FITTED_ASSIGNMENTS(X) X(kTokAssign) X(kTokAddAssign) X(kTokSubAssign) X(kTokMulAssign)
+
+#define ZV_LIST_VALUE(v) v,
+inline constexpr int32_t kNodeOperators[] = {ZV_NODE_OPERATORS(ZV_LIST_VALUE)};
+inline constexpr int32_t kCompareOperators[] = {ZV_COMPARE_OPERATORS(ZV_LIST_VALUE)};
+inline constexpr int32_t kLogicOperators[] = {ZV_LOGIC_OPERATORS(ZV_LIST_VALUE)};
+inline constexpr int32_t kFittedAssignments[] = {ZV_FITTED_ASSIGNMENTS(ZV_LIST_VALUE)};
+#undef ZV_LIST_VALUE
+using XOperators = XValuesOf<kNodeOperators>::type;
+using XCompares = XValuesOf<kCompareOperators>::type;
+using XLogics = XValuesOf<kLogicOperators>::type;
+using XAssignments = XValuesOf<kFittedAssignments>::type;
+// The shapes of operands read in place everywhere, and with the offset shapes (element indices).
+using XPlainShapes = XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg>;
+using XOperandShapes =
+    XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg, kShapeLocalOffset, kShapeArgOffset>;
+// The first index of an element may also be the split pair; a second index may be missing.
+using XFirstIndexShapes =
+    XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg, kShapeLocalOffset, kShapeArgOffset, kShapeSplit>;
+using XSecondIndexShapes =
+    XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg, kShapeLocalOffset, kShapeArgOffset, kShapeNone>;
 
 // Routines of the expression nodes (Code_Exec.cpp).
 XNumFn Node_BinaryNum(int32_t op, int32_t leftShape, int32_t rightShape);
@@ -126,15 +162,15 @@ bool Node_ValCallFixed(const XNode&, XFrame&, RValue&); // a built-in function o
 // The routine of a script call with this many arguments.
 XValFn Node_CallScriptRoutine(int32_t count);
 bool Node_ValCallExtension(const XNode&, XFrame&, RValue&);
-// A script call with slots of its own, for when the stack of argument frames is used up.
-bool Node_ValCallScriptDeep(const XNode&, XFrame&, RValue&);
+// The general script call, with slots of its own (also taken when the stack of argument frames is
+// used up).
+bool Node_ValCallScriptGeneral(const XNode&, XFrame&, RValue&);
 bool Node_ValBad(const XNode&, XFrame&, RValue&);
 
 // Routines of the statement nodes (Code_Run.cpp).
 int32_t Node_RunBlock(const XNode&, XFrame&);
-int32_t Node_RunBlock2(const XNode&, XFrame&);
-int32_t Node_RunBlock3(const XNode&, XFrame&);
-int32_t Node_RunBlock4(const XNode&, XFrame&);
+// The routine of a block of this many statements.
+XRunFn Node_BlockRoutine(int32_t count);
 int32_t Node_RunIf(const XNode&, XFrame&);
 int32_t Node_RunWhile(const XNode&, XFrame&);
 int32_t Node_RunDo(const XNode&, XFrame&);
@@ -200,11 +236,12 @@ template <int32_t Op> inline bool Node_Compare(double a, double b) {
 }
 
 inline bool Node_IsCompare(const XNode& c) {
-    return c.kind == kNodeBinary && c.op >= kOpLess && c.op <= kOpGreater;
+    return c.kind == kNodeBinary && XCompares::Has(c.op);
 }
 
-// Counts a loop pass or call against the budget of fuzzing runs.
-#ifdef ZV_FUZZ
+// Counts a loop pass or call against the budget of fuzzing runs and of the test that runs programs
+// both ways (builds that define ZV_STEP_BUDGET).
+#if defined(ZV_FUZZ) || defined(ZV_STEP_BUDGET)
 bool Node_Step(const XNode& n, XFrame& f);
 #else
 inline bool Node_Step(const XNode&, XFrame&) {
@@ -312,7 +349,6 @@ inline bool Node_Arguments(const XNode& n, XFrame& f, RValue* args) {
     return Node_Step(n, f);
 }
 
-
 // Routines fitted to the shapes of a node's parts (Code_Fast.cpp); null when the general one must do
 // (loops over a local always get one).
 XRunFn Node_FastAssignLocal(const XNode& n);
@@ -321,4 +357,3 @@ XRunFn Node_FastAssignElem(const XNode& n);
 XRunFn Node_FastIf(const XNode& n);
 XRunFn Node_FastReturn(const XNode& n);
 XRunFn Node_FastForLocal(const XNode& n);
-

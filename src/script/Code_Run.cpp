@@ -157,25 +157,22 @@ int32_t Node_RunBlock(const XNode& n, XFrame& f) {
 namespace {
 
 // Blocks of two to four statements, the loop unrolled: the statements run in order until one completes
-// with anything but kDone.
-template <size_t N> int32_t RunBlockN(const XNode& n, XFrame& f) {
+// with anything but kDone. The table's entry 0 is the general block, of any length.
+template <int32_t N> int32_t RunBlockN(const XNode& n, XFrame& f) {
     int32_t code = kDone;
     [&]<size_t... I>(std::index_sequence<I...>) {
         (((code = n.kids[I]->run(*n.kids[I], f)) == kDone) && ...);
-    }(std::make_index_sequence<N>());
+    }
+    (std::make_index_sequence<size_t(N)>());
     return code;
 }
+template <int32_t N> struct BlockPick { static constexpr XRunFn fn = &RunBlockN<N>; };
+template <> struct BlockPick<0> { static constexpr XRunFn fn = &Node_RunBlock; };
 
 } // namespace
 
-int32_t Node_RunBlock2(const XNode& n, XFrame& f) {
-    return RunBlockN<2>(n, f);
-}
-int32_t Node_RunBlock3(const XNode& n, XFrame& f) {
-    return RunBlockN<3>(n, f);
-}
-int32_t Node_RunBlock4(const XNode& n, XFrame& f) {
-    return RunBlockN<4>(n, f);
+XRunFn Node_BlockRoutine(int32_t count) {
+    return XTable<BlockPick, XValues<0, 2, 3, 4>>::For(count);
 }
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
@@ -500,8 +497,9 @@ struct CExecDepth {
 class CLocalSlots {
   public:
     explicit CLocalSlots(int32_t count) : m_count(count) {
-        m_slots = count <= kInline ? reinterpret_cast<RVariable*>(m_inline)
-                                   : static_cast<RVariable*>(::operator new(sizeof(RVariable) * size_t(count)));
+        m_slots = count <= kInline
+                      ? reinterpret_cast<RVariable*>(m_inline)
+                      : static_cast<RVariable*>(::operator new(sizeof(RVariable) * size_t(count)));
         for (int32_t i = 0; i < count; ++i) {
             RVariable* v = new (&m_slots[i]) RVariable();
             ++g_UnsetLocal.refs;
@@ -617,12 +615,13 @@ namespace {
     Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
 }
 
-[[gnu::noinline, gnu::cold]] bool BadArgumentCount(CScriptState& st, int32_t index, const CCode& code, int32_t argc,
-                                                   RValue& result) {
+[[gnu::noinline, gnu::cold]] bool BadArgumentCount(CScriptState& st, int32_t index, const CCode& code,
+                                                   int32_t argc, RValue& result) {
     st.errorFlag = true;
     st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
                    "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
-                   std::to_string(code.i_Args) + " arguments, " + std::to_string(argc) + " have been supplied.";
+                   std::to_string(code.i_Args) + " arguments, " + std::to_string(argc) +
+                   " have been supplied.";
     result.SetString("ERROR");
     return false;
 }
@@ -642,23 +641,22 @@ inline bool WrongArgumentCount(const CCode& code, int32_t argc) {
     return code.i_ArgArray ? argc < code.i_Args : argc != code.i_Args;
 }
 
-// The body of every script call but those made from code (which repeats its middle, fitted: written out
-// there because a shared inline helper cost the call a few instructions); calleeHigh, when given,
-// receives one past the highest slot the call wrote.
-inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
-                       bool checkCount, RValue* args, int32_t argc, int32_t* calleeHigh = nullptr) {
-    CScript* script = st.scripts.Get(index);
-    if (!script || !script->s_code) return false;
+// The steps of every script call around its program, the general call's and the call's from code: the
+// depth test, the running call's record put in and taken back, the count of nesting, the failure ending
+// and the argument count test. Known: the code is a compiled program and self and other exist (the call
+// from code has made sure). high receives one past the highest argument slot the call wrote.
+template <bool Known>
+[[gnu::always_inline]] inline bool CallProtocol(CScriptState& st, int32_t index, const CCode& code,
+                                                CInstance* self, CInstance* other, RValue& result,
+                                                bool checkCount, RValue* args, int32_t argc, int32_t& high) {
     char here;
-    CExecDepth depth(st, &here);
     if (TooDeep(st, &here)) return NestedTooDeeply(st, index);
-    const CCode& code = *script->s_code;
     const CCallState prev = st.call;
     st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
     ++st.callDepth;
     result.SetReal(0);
     bool ok;
-    if (code.i_runnable && self && other) {
+    if (Known || (code.i_runnable && self && other)) {
         // A compiled program: what Execute checks is known to hold, and the depth is counted here.
         st.errorFlag = false;
         st.errorFatal = false;
@@ -667,7 +665,7 @@ inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstan
         ok = ExecuteIn(st, code, self, other, result);
     }
     --st.callDepth;
-    if (calleeHigh) *calleeHigh = st.call.high;
+    high = st.call.high;
     st.call = prev;
     if (!ok) return ScriptFailed(st, index, result);
     if (checkCount && st.strictArguments && WrongArgumentCount(code, argc))
@@ -675,11 +673,22 @@ inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstan
     return true;
 }
 
+// The general script call: the script looked up, and the depth of executions counted around it.
+inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
+                       bool checkCount, RValue* args, int32_t argc, int32_t& high) {
+    CScript* script = st.scripts.Get(index);
+    if (!script || !script->s_code) return false;
+    char here;
+    CExecDepth depth(st, &here);
+    return CallProtocol<false>(st, index, *script->s_code, self, other, result, checkCount, args, argc, high);
+}
+
 } // namespace
 
 bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
                      bool checkCount, RValue* args, int32_t argc) {
-    return CallScript(st, index, self, other, result, checkCount, args, argc);
+    int32_t high = 0;
+    return CallScript(st, index, self, other, result, checkCount, args, argc, high);
 }
 
 namespace {
@@ -693,10 +702,10 @@ inline void ClearSlots(RValue* slots, int32_t used) {
 
 // A call whose frame is taken, for what the direct path below does not cover (code that is not a plain
 // compiled program, or a first call before the stack of frames exists).
-[[gnu::noinline]] bool CallInFrame(CScriptState& st, int32_t index, const XFrame& f, RValue& out, RValue* args,
-                                   int32_t argc) {
+[[gnu::noinline]] bool CallInFrame(CScriptState& st, int32_t index, const XFrame& f, RValue& out,
+                                   RValue* args, int32_t argc) {
     int32_t high = 0;
-    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc, &high);
+    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc, high);
     ClearSlots(args, std::max(argc, high));
     return ok;
 }
@@ -707,7 +716,8 @@ namespace {
 
 // The arguments of a call into its frame; N >= 0 is their count known ahead (the loop unrolled), N < 0
 // takes it from the node.
-template <int32_t N> [[gnu::always_inline]] inline bool CallArguments(const XNode& n, XFrame& f, RValue* args) {
+template <int32_t N>
+[[gnu::always_inline]] inline bool CallArguments(const XNode& n, XFrame& f, RValue* args) {
     if constexpr (N < 0) {
         return Node_Arguments(n, f, args);
     } else {
@@ -715,7 +725,8 @@ template <int32_t N> [[gnu::always_inline]] inline bool CallArguments(const XNod
         bool ok = true;
         [&]<size_t... I>(std::index_sequence<I...>) {
             ((ok = ok && Node_Argument(*kids[I], f, args[I])), ...);
-        }(std::make_index_sequence<size_t(N)>());
+        }
+        (std::make_index_sequence<size_t(N)>());
         return ok && Node_Step(n, f);
     }
 }
@@ -724,7 +735,7 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
     CScriptState& st = f.st;
     const int32_t top = st.argTop;
     // Deeper than the stack of frames: the call gets slots of its own (it fails for its depth soon).
-    if (top >= kArgFrames) return Node_ValCallScriptDeep(n, f, out);
+    if (top >= kArgFrames) return Node_ValCallScriptGeneral(n, f, out);
     if (!st.argStack) st.argStack = std::make_unique<RValue[]>(size_t(kArgFrames) * kMaxArgs);
     RValue* args = st.argStack.get() + size_t(top) * kMaxArgs;
     st.argTop = top + 1;
@@ -746,54 +757,28 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
         st.argTop = top;
         return ok;
     }
-    // A compiled program called from running code: the execution around it has set the stack base, its
-    // self and other exist, and everything the call changes in the state is put back here.
-    char here;
-    if (TooDeep(st, &here)) {
-        ClearSlots(args, argc);
-        st.argTop = top;
-        return NestedTooDeeply(st, index);
-    }
-    const CCallState prev = st.call;
-    st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
-    ++st.callDepth;
-    out.SetReal(0);
-    st.errorFlag = false;
-    st.errorFatal = false;
-    const bool ok = RunProgram(st, *code, f.self, f.other, out);
-    --st.callDepth;
-    const int32_t high = st.call.high;
-    st.call = prev;
+    // A compiled program called from running code: the execution around it has set the stack base.
+    int32_t high = 0;
+    const bool ok = CallProtocol<true>(st, index, *code, f.self, f.other, out, true, args, argc, high);
     if constexpr (N > 0) {
         // Usually the call wrote no slot past its arguments: those are cleared unrolled.
-        if (high <= N)
-            [&]<size_t... I>(std::index_sequence<I...>) { (args[I].SetReal(0), ...); }(std::make_index_sequence<size_t(N)>());
-        else
-            ClearSlots(args, high);
+        if (high <= N) [&]<size_t... I>(std::index_sequence<I...>) {
+                (args[I].SetReal(0), ...);
+            }
+        (std::make_index_sequence<size_t(N)>());
+        else ClearSlots(args, high);
     } else {
         ClearSlots(args, std::max(argc, high));
     }
     st.argTop = top;
-    if (!ok) return ScriptFailed(st, index, out);
-    if (st.strictArguments && WrongArgumentCount(*code, argc)) return BadArgumentCount(st, index, *code, argc, out);
-    return true;
+    return ok;
 }
+
+template <int32_t N> struct CallScriptPick { static constexpr XValFn fn = &ValCallScript<N>; };
 
 } // namespace
 
 XValFn Node_CallScriptRoutine(int32_t count) {
-    switch (count) {
-    case 0:
-        return &ValCallScript<0>;
-    case 1:
-        return &ValCallScript<1>;
-    case 2:
-        return &ValCallScript<2>;
-    case 3:
-        return &ValCallScript<3>;
-    case 4:
-        return &ValCallScript<4>;
-    default:
-        return &ValCallScript<-1>;
-    }
+    // -1 first: the routine for any count, taken by counts not in the list.
+    return XTable<CallScriptPick, XValues<-1, 0, 1, 2, 3, 4>>::For(count);
 }

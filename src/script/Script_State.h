@@ -105,6 +105,9 @@ struct CScriptState {
     const char* stackBase = nullptr; // where the outermost execution began
     int64_t stepBudget = 0;
     int64_t steps = 0;
+    // Code lowers to the general routines only, none fitted to its shapes (ZV_SCRIPT_GENERAL=1 at start):
+    // the fitted ones are held to the same results by running tests both ways.
+    bool generalOnly = false;
 
     void RebuildScriptIndex();
     // Takes a built-in name for one registration; false (and the error recorded) when it is taken.
