@@ -203,12 +203,16 @@ template <int32_t K1, int32_t K2> XNum ListElem(const XNode& n, XFrame& f) {
     return r;
 }
 
-// The tables of the routines above, through their pickers.
+// The tables of the routines above, through their pickers. The split pair is both indices: whatever the
+// table says of a second one, one routine serves (copies the compiler would fold would cost a jump).
+constexpr int32_t SecondIndex(int32_t k1, int32_t k2) {
+    return k1 == kShapeSplit ? kShapeNone : k2;
+}
 template <int32_t Assign, int32_t K> struct AssignLocalPick {
     static constexpr XRunFn fn = &AssignLocal<Assign, K>;
 };
 template <int32_t Assign, int32_t Local, int32_t K1, int32_t K2> struct AssignElemPick {
-    static constexpr XRunFn fn = &AssignElem<Assign, Local != 0, K1, K2>;
+    static constexpr XRunFn fn = &AssignElem<Assign, Local != 0, K1, SecondIndex(K1, K2)>;
 };
 template <int32_t K1, int32_t K2> struct ListElemPick { static constexpr XNumFn fn = &ListElem<K1, K2>; };
 template <int32_t Op, int32_t L, int32_t R> struct IfComparePick {

@@ -644,13 +644,19 @@ inline bool WrongArgumentCount(const CCode& code, int32_t argc) {
 // The steps of every script call around its program, the general call's and the call's from code: the
 // depth test, the running call's record put in and taken back, the count of nesting, the failure ending
 // and the argument count test. Known: the code is a compiled program and self and other exist (the call
-// from code has made sure). high receives one past the highest argument slot the call wrote.
-template <bool Known>
+// from code has made sure). release(high) gives the argument slots back once the call is over, before
+// any error is reported; high is one past the highest slot the call wrote (0 when it never ran). self and
+// other are read where they are used: copies taken on entry would have to live across the calls before.
+template <bool Known, class Release>
 [[gnu::always_inline]] inline bool CallProtocol(CScriptState& st, int32_t index, const CCode& code,
-                                                CInstance* self, CInstance* other, RValue& result,
-                                                bool checkCount, RValue* args, int32_t argc, int32_t& high) {
+                                                CInstance* const& self, CInstance* const& other,
+                                                RValue& result, bool checkCount, RValue* args, int32_t argc,
+                                                Release release) {
     char here;
-    if (TooDeep(st, &here)) return NestedTooDeeply(st, index);
+    if (TooDeep(st, &here)) {
+        release(0);
+        return NestedTooDeeply(st, index);
+    }
     const CCallState prev = st.call;
     st.call = CCallState{args, argc, 0, &st.scripts.names[size_t(index)]};
     ++st.callDepth;
@@ -665,8 +671,9 @@ template <bool Known>
         ok = ExecuteIn(st, code, self, other, result);
     }
     --st.callDepth;
-    high = st.call.high;
+    const int32_t high = st.call.high;
     st.call = prev;
+    release(high);
     if (!ok) return ScriptFailed(st, index, result);
     if (checkCount && st.strictArguments && WrongArgumentCount(code, argc))
         return BadArgumentCount(st, index, code, argc, result);
@@ -674,21 +681,26 @@ template <bool Known>
 }
 
 // The general script call: the script looked up, and the depth of executions counted around it.
+template <class Release>
 inline bool CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
-                       bool checkCount, RValue* args, int32_t argc, int32_t& high) {
+                       bool checkCount, RValue* args, int32_t argc, Release release) {
     CScript* script = st.scripts.Get(index);
-    if (!script || !script->s_code) return false;
+    if (!script || !script->s_code) {
+        release(0);
+        return false;
+    }
     char here;
     CExecDepth depth(st, &here);
-    return CallProtocol<false>(st, index, *script->s_code, self, other, result, checkCount, args, argc, high);
+    return CallProtocol<false>(st, index, *script->s_code, self, other, result, checkCount, args, argc,
+                               release);
 }
 
 } // namespace
 
 bool Node_CallScript(CScriptState& st, int32_t index, CInstance* self, CInstance* other, RValue& result,
                      bool checkCount, RValue* args, int32_t argc) {
-    int32_t high = 0;
-    return CallScript(st, index, self, other, result, checkCount, args, argc, high);
+    // The slots are the caller's to give back.
+    return CallScript(st, index, self, other, result, checkCount, args, argc, [](int32_t) {});
 }
 
 namespace {
@@ -704,15 +716,9 @@ inline void ClearSlots(RValue* slots, int32_t used) {
 // compiled program, or a first call before the stack of frames exists).
 [[gnu::noinline]] bool CallInFrame(CScriptState& st, int32_t index, const XFrame& f, RValue& out,
                                    RValue* args, int32_t argc) {
-    int32_t high = 0;
-    const bool ok = CallScript(st, index, f.self, f.other, out, true, args, argc, high);
-    ClearSlots(args, std::max(argc, high));
-    return ok;
+    return CallScript(st, index, f.self, f.other, out, true, args, argc,
+                      [&](int32_t high) { ClearSlots(args, std::max(argc, high)); });
 }
-
-} // namespace
-
-namespace {
 
 // The arguments of a call into its frame; N >= 0 is their count known ahead (the loop unrolled), N < 0
 // takes it from the node.
@@ -758,20 +764,21 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
         return ok;
     }
     // A compiled program called from running code: the execution around it has set the stack base.
-    int32_t high = 0;
-    const bool ok = CallProtocol<true>(st, index, *code, f.self, f.other, out, true, args, argc, high);
-    if constexpr (N > 0) {
-        // Usually the call wrote no slot past its arguments: those are cleared unrolled.
-        if (high <= N) [&]<size_t... I>(std::index_sequence<I...>) {
-                (args[I].SetReal(0), ...);
-            }
-        (std::make_index_sequence<size_t(N)>());
-        else ClearSlots(args, high);
-    } else {
-        ClearSlots(args, std::max(argc, high));
-    }
-    st.argTop = top;
-    return ok;
+    return CallProtocol<true>(st, index, *code, f.self, f.other, out, true, args, argc,
+                              [&st, args, argc, top](int32_t high) {
+                                  if constexpr (N > 0) {
+                                      // Usually the call wrote no slot past its arguments: those are cleared
+                                      // unrolled.
+                                      if (high <= N) [&]<size_t... I>(std::index_sequence<I...>) {
+                                              (args[I].SetReal(0), ...);
+                                          }
+                                      (std::make_index_sequence<size_t(N)>());
+                                      else ClearSlots(args, high);
+                                  } else {
+                                      ClearSlots(args, std::max(argc, high));
+                                  }
+                                  st.argTop = top;
+                              });
 }
 
 template <int32_t N> struct CallScriptPick { static constexpr XValFn fn = &ValCallScript<N>; };
