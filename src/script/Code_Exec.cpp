@@ -22,34 +22,6 @@ inline bool RowCol(const XNode& n, XFrame& f, int32_t& row, int32_t& col) {
     return Node_Index(*n.b, f, row) && Node_Index(*n.c, f, col);
 }
 
-template <int32_t Op> inline bool Apply(double a, double b, double& d) {
-    if constexpr (Op == kOpAdd) {
-        d = a + b;
-    } else if constexpr (Op == kOpSub) {
-        d = a - b;
-    } else if constexpr (Op == kOpMul) {
-        d = a * b;
-    } else if constexpr (XCompares::Has(Op)) {
-        d = Node_Compare<Op>(a, b) ? 1 : 0;
-    } else if constexpr (Op == kOpAnd) {
-        d = a >= 0.5 && b >= 0.5 ? 1 : 0;
-    } else if constexpr (Op == kOpOr) {
-        d = a >= 0.5 || b >= 0.5 ? 1 : 0;
-    } else if constexpr (Op == kOpDiv) {
-        if (b == 0) return false;
-        d = a / b;
-    } else if constexpr (Op == kOpIntDiv) {
-        if (b == 0) return false;
-        d = Op_Trunc(a / b);
-    } else if constexpr (Op == kOpMod) {
-        if (b == 0) return false;
-        d = a - Op_Trunc(a / b) * b;
-    } else {
-        return Node_RealOp(Op, a, b, d);
-    }
-    return true;
-}
-
 // div and mod of a whole number by a constant whole divisor, by a multiplication and one correction
 // instead of a division. For whole numbers below 2^51 in size the quotient the general rule truncates
 // is exact, so the results are the same to the bit (the sign of a zero quotient included).
@@ -102,7 +74,7 @@ template <int32_t Op, int32_t L, int32_t R> XNum NumBinary(const XNode& n, XFram
             return r;
         }
     }
-    r.ok = Node_Operand<L>(*n.a, f, a) && Node_Operand<R>(*n.b, f, b) && Apply<Op>(a, b, r.v);
+    r.ok = Node_Operand<L>(*n.a, f, a) && Node_Operand<R>(*n.b, f, b) && Node_Apply<Op>(a, b, r.v);
     return r;
 }
 
@@ -119,7 +91,7 @@ __attribute__((always_inline)) inline bool RealOp(int32_t op, double a, double b
     switch (op) {
 #define ZV_CASE(Op)                                                                                          \
     case Op:                                                                                                 \
-        return Apply<Op>(a, b, d);
+        return Node_Apply<Op>(a, b, d);
         ZV_NODE_OPERATORS(ZV_CASE)
 #undef ZV_CASE
     case kOpXor:
@@ -414,14 +386,14 @@ template <int32_t Op> bool ValBinaryOp(const XNode& n, XFrame& f, RValue& out) {
             }
         }
         double b;
-        if (Node_FastNum(*n.b, f, b) && Apply<Op>(l.val, b, d)) {
+        if (Node_FastNum(*n.b, f, b) && Node_Apply<Op>(l.val, b, d)) {
             out.SetReal(d);
             return true;
         }
     }
     RValue r;
     if (!n.b->val(*n.b, f, r)) return false;
-    if (!l.str && !r.str && Apply<Op>(l.val, r.val, d)) {
+    if (!l.str && !r.str && Node_Apply<Op>(l.val, r.val, d)) {
         out.SetReal(d);
         return true;
     }

@@ -12,13 +12,9 @@ template <int32_t Assign> [[gnu::always_inline]] inline bool AssignReal(RValue& 
     if constexpr (Assign == kTokAssign) {
         cur.SetReal(x);
     } else {
+        static_assert(Assign == kTokAddAssign || Assign == kTokSubAssign || Assign == kTokMulAssign);
         if (cur.str) return false;
-        if constexpr (Assign == kTokAddAssign)
-            cur.val += x;
-        else if constexpr (Assign == kTokSubAssign)
-            cur.val -= x;
-        else
-            cur.val *= x;
+        Node_Apply<Node_CompoundOperator(Assign)>(cur.val, x, cur.val);
     }
     f.result->SetReal(cur.val);
     return true;

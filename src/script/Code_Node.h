@@ -3,6 +3,7 @@
 // of time. Only the interpreter's files include this.
 #pragma once
 
+#include "script/Code_Operator.h"
 #include "script/Code_Table.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
@@ -112,6 +113,11 @@ enum : int32_t {
 #define ZV_NODE_OPERATORS(X)                                                                                 \
     X(kOpAdd)                                                                                                \
     X(kOpSub) X(kOpMul) X(kOpDiv) X(kOpIntDiv) X(kOpMod) ZV_COMPARE_OPERATORS(X) ZV_LOGIC_OPERATORS(X)
+// The compound assignments, each with the operator it combines with: X(assignment, operator).
+#define ZV_COMPOUND_ASSIGNMENTS(X)                                                                           \
+    X(kTokAddAssign, kOpAdd)                                                                                 \
+    X(kTokSubAssign, kOpSub) X(kTokMulAssign, kOpMul) X(kTokDivAssign, kOpDiv) X(kTokOrAssign, kOpBitOr)     \
+        X(kTokAndAssign, kOpBitAnd) X(kTokXorAssign, kOpBitXor)
 // The assignments with fitted routines.
 #define ZV_FITTED_ASSIGNMENTS(X) X(kTokAssign) X(kTokAddAssign) X(kTokSubAssign) X(kTokMulAssign)
 
@@ -232,6 +238,48 @@ template <int32_t Op> inline bool Node_Compare(double a, double b) {
     } else {
         static_assert(Op == kOpNotEqual);
         return a - b < -eps || a - b > eps;
+    }
+}
+
+// An operator on two reals, fixed ahead; false for a division by zero.
+template <int32_t Op> [[gnu::always_inline]] inline bool Node_Apply(double a, double b, double& d) {
+    if constexpr (Op == kOpAdd) {
+        d = a + b;
+    } else if constexpr (Op == kOpSub) {
+        d = a - b;
+    } else if constexpr (Op == kOpMul) {
+        d = a * b;
+    } else if constexpr (XCompares::Has(Op)) {
+        d = Node_Compare<Op>(a, b) ? 1 : 0;
+    } else if constexpr (Op == kOpAnd) {
+        d = a >= 0.5 && b >= 0.5 ? 1 : 0;
+    } else if constexpr (Op == kOpOr) {
+        d = a >= 0.5 || b >= 0.5 ? 1 : 0;
+    } else if constexpr (Op == kOpDiv) {
+        if (b == 0) return false;
+        d = a / b;
+    } else if constexpr (Op == kOpIntDiv) {
+        if (b == 0) return false;
+        d = Op_Trunc(a / b);
+    } else if constexpr (Op == kOpMod) {
+        if (b == 0) return false;
+        d = a - Op_Trunc(a / b) * b;
+    } else {
+        return Node_RealOp(Op, a, b, d);
+    }
+    return true;
+}
+
+// The operator a compound assignment combines with.
+constexpr int32_t Node_CompoundOperator(int32_t assign) {
+    switch (assign) {
+#define ZV_CASE(Assign, Op)                                                                                  \
+    case Assign:                                                                                             \
+        return Op;
+        ZV_COMPOUND_ASSIGNMENTS(ZV_CASE)
+#undef ZV_CASE
+    default:
+        return kOpBitXor;
     }
 }
 

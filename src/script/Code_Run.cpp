@@ -41,46 +41,23 @@ inline bool NextPass(int32_t& code) {
     return false;
 }
 
-int32_t CompoundOperator(int32_t assign) {
-    switch (assign) {
-    case kTokAddAssign:
-        return kOpAdd;
-    case kTokSubAssign:
-        return kOpSub;
-    case kTokMulAssign:
-        return kOpMul;
-    case kTokDivAssign:
-        return kOpDiv;
-    case kTokOrAssign:
-        return kOpBitOr;
-    case kTokAndAssign:
-        return kOpBitAnd;
-    default:
-        return kOpBitXor;
-    }
-}
-
 // A compound assignment on two reals; false leaves the case (division by zero) to the general operator.
 inline bool RealCompound(int32_t assign, double a, double b, double& d) {
     switch (assign) {
-    case kTokAddAssign:
-        d = a + b;
-        return true;
-    case kTokSubAssign:
-        d = a - b;
-        return true;
-    case kTokMulAssign:
-        d = a * b;
-        return true;
+#define ZV_CASE(Assign, Op)                                                                                  \
+    case Assign:                                                                                             \
+        return Node_Apply<Op>(a, b, d);
+        ZV_COMPOUND_ASSIGNMENTS(ZV_CASE)
+#undef ZV_CASE
     default:
-        return Node_RealOp(CompoundOperator(assign), a, b, d);
+        return Node_RealOp(Node_CompoundOperator(assign), a, b, d);
     }
 }
 
 // The value of a compound assignment, cur combined with v, into the result slot; false after recording
 // an operator error at the assignment.
 bool Combine(const XNode& n, XFrame& f, const RValue& cur, const RValue& v) {
-    const int32_t op = CompoundOperator(n.op);
+    const int32_t op = Node_CompoundOperator(n.op);
     double d;
     if (!cur.str && !v.str && Node_RealOp(op, cur.val, v.val, d)) {
         f.result->SetReal(d);
