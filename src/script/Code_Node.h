@@ -107,19 +107,21 @@ enum : int32_t {
 
 // The operators whose routines are fitted ahead, each named once: the comparisons, && and ||, and the
 // arithmetic. X(operator) for each.
-#define ZV_COMPARE_OPERATORS(X)                                                                              \
+// clang-format off
+#define ZV_COMPARE_OPERATORS(X) \
     X(kOpLess) X(kOpLessEqual) X(kOpEqual) X(kOpNotEqual) X(kOpGreaterEqual) X(kOpGreater)
-#define ZV_LOGIC_OPERATORS(X) X(kOpAnd) X(kOpOr)
-#define ZV_NODE_OPERATORS(X)                                                                                 \
-    X(kOpAdd)                                                                                                \
-    X(kOpSub) X(kOpMul) X(kOpDiv) X(kOpIntDiv) X(kOpMod) ZV_COMPARE_OPERATORS(X) ZV_LOGIC_OPERATORS(X)
+#define ZV_LOGIC_OPERATORS(X) \
+    X(kOpAnd) X(kOpOr)
+#define ZV_NODE_OPERATORS(X) \
+    X(kOpAdd) X(kOpSub) X(kOpMul) X(kOpDiv) X(kOpIntDiv) X(kOpMod) ZV_COMPARE_OPERATORS(X) ZV_LOGIC_OPERATORS(X)
 // The compound assignments, each with the operator it combines with: X(assignment, operator).
-#define ZV_COMPOUND_ASSIGNMENTS(X)                                                                           \
-    X(kTokAddAssign, kOpAdd)                                                                                 \
-    X(kTokSubAssign, kOpSub) X(kTokMulAssign, kOpMul) X(kTokDivAssign, kOpDiv) X(kTokOrAssign, kOpBitOr)     \
-        X(kTokAndAssign, kOpBitAnd) X(kTokXorAssign, kOpBitXor)
+#define ZV_COMPOUND_ASSIGNMENTS(X) \
+    X(kTokAddAssign, kOpAdd) X(kTokSubAssign, kOpSub) X(kTokMulAssign, kOpMul) X(kTokDivAssign, kOpDiv) \
+    X(kTokOrAssign, kOpBitOr) X(kTokAndAssign, kOpBitAnd) X(kTokXorAssign, kOpBitXor)
 // The assignments with fitted routines.
-#define ZV_FITTED_ASSIGNMENTS(X) X(kTokAssign) X(kTokAddAssign) X(kTokSubAssign) X(kTokMulAssign)
+#define ZV_FITTED_ASSIGNMENTS(X) \
+    X(kTokAssign) X(kTokAddAssign) X(kTokSubAssign) X(kTokMulAssign)
+// clang-format on
 
 #define ZV_LIST_VALUE(v) v,
 inline constexpr int32_t kNodeOperators[] = {ZV_NODE_OPERATORS(ZV_LIST_VALUE)};
@@ -131,10 +133,9 @@ using XOperators = XValuesOf<kNodeOperators>::type;
 using XCompares = XValuesOf<kCompareOperators>::type;
 using XLogics = XValuesOf<kLogicOperators>::type;
 using XAssignments = XValuesOf<kFittedAssignments>::type;
-// The shapes of operands read in place everywhere, and with the offset shapes (element indices).
+// The shapes of operands the arithmetic, conditions, loops and returns are fitted to (an offset operand
+// goes through its routine there); indices of elements are fitted to the offset shapes too.
 using XPlainShapes = XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg>;
-using XOperandShapes =
-    XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg, kShapeLocalOffset, kShapeArgOffset>;
 // The first index of an element may also be the split pair; a second index may be missing.
 using XFirstIndexShapes =
     XValues<kShapeAny, kShapeConst, kShapeLocal, kShapeArg, kShapeLocalOffset, kShapeArgOffset, kShapeSplit>;
