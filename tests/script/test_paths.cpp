@@ -66,11 +66,14 @@ void ShowVariables(const CVariableList& list, std::ostringstream& out) {
 }
 
 // Runs a program as zvpack eval does (and, failing to compile, as an expression), in a fresh state;
-// everything it leaves behind comes back as text.
-std::string RunProgram(const RProgram& p, bool general) {
+// everything it leaves behind comes back as text. lenient: unset variables read as 0 and script calls
+// check their argument counts (the settings that take other ways through assignments and calls).
+std::string RunProgram(const RProgram& p, bool general, bool lenient) {
     CRunStateScope scope;
     Run_Global().Settings.DisplayErrors = false;
     Variable_ResetGlobals();
+    Variable_SetTreatUninitAsZero(lenient);
+    Function_SetStrictArguments(lenient);
     Random_SeedGame(true);
     Code_SetGeneralOnly(general);
     std::ostringstream out;
@@ -136,13 +139,14 @@ TEST(ScriptPaths, EveryProgramRunsAlikeThroughTheFittedAndTheGeneralRoutines) {
     const auto programs = Programs();
     ASSERT_GE(programs.size(), 10u);
     int32_t finished = 0, stopped = 0;
-    for (const RProgram& p : programs) {
-        SCOPED_TRACE(p.name);
-        const std::string fitted = RunProgram(p, false);
-        EXPECT_EQ(fitted, RunProgram(p, true));
-        finished += fitted.find("ran: 1") != std::string::npos;
-        stopped += fitted.find("Step budget exhausted.") != std::string::npos;
-    }
+    for (const RProgram& p : programs)
+        for (bool lenient : {false, true}) {
+            SCOPED_TRACE(p.name + (lenient ? " (unset variables 0, argument counts checked)" : ""));
+            const std::string fitted = RunProgram(p, false, lenient);
+            EXPECT_EQ(fitted, RunProgram(p, true, lenient));
+            finished += fitted.find("ran: 1") != std::string::npos;
+            stopped += fitted.find("Step budget exhausted.") != std::string::npos;
+        }
     // Both endings are compared: programs that finish and programs the budget stops.
     EXPECT_GT(finished, 0);
     EXPECT_GT(stopped, 0);
