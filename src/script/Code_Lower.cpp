@@ -67,11 +67,11 @@ class CLower {
     int32_t Reference(const RToken& t, XNode& n);
     XNode* Assign(const RToken& t);
     XNode* For(const RToken& t);
-    XNode* General(XNode& n);
+    void GeneralRead(XNode& n);
 };
 
 // The general read routine of a variable reference; the fitted routines on reals come beside it.
-XNode* CLower::General(XNode& n) {
+void CLower::GeneralRead(XNode& n) {
     switch (n.ref) {
     case kRefArg:
         n.val = &Node_ValArg;
@@ -97,7 +97,6 @@ XNode* CLower::General(XNode& n) {
         n.val = &Node_ValVariable;
         break;
     }
-    return &n;
 }
 
 int32_t CLower::Reference(const RToken& t, XNode& n) {
@@ -155,7 +154,7 @@ XNode* CLower::Expr(const RToken& t) {
     case kNodeSimpleVariable:
     case kNodeVariable: {
         n.ref = Reference(t, n);
-        General(n);
+        GeneralRead(n);
         if (!fit) return &n;
         switch (n.ref) {
         case kRefArg:
