@@ -6,7 +6,7 @@
 
 void CCode::Create(const std::string& text, bool isExpression) {
     i_str = text;
-    i_kind = isExpression ? 2 : 1;
+    i_kind = isExpression ? kCodeExpression : kCodeProgram;
     i_compiled = false;
     i_token = RToken();
     i_value = RValue();
@@ -38,12 +38,12 @@ bool CCode::Compile() {
         i_ArgArray = st.compileArgArray;
         i_token = std::move(root);
         i_compiled = true;
-        if (i_kind == 2 && i_token.kind == kNodeConstant) {
-            i_kind = 3;
+        if (i_kind == kCodeExpression && i_token.kind == kNodeConstant) {
+            i_kind = kCodeConstant;
             i_value = i_token.value;
         }
         i_program = Code_Lower(*this);
-        i_runnable = i_kind == 1 && i_token.kind == kNodeBlock && i_program->root;
+        i_runnable = i_kind == kCodeProgram && i_token.kind == kNodeBlock && i_program->root;
     }
     st.compileArgs = savedArgs;
     st.compileArgArray = savedArray;
@@ -96,7 +96,7 @@ std::string Code_FormatError(const CCode& code, int32_t position, const std::str
     for (size_t i = lineStart; i <= pos && i < t.size(); ++i)
         if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) ++column;
     if (t.empty()) column = 1;
-    if (code.i_kind == 1)
+    if (code.i_kind == kCodeProgram)
         return "Error in code at line " + std::to_string(line) + ":\r   " +
                t.substr(lineStart, lineEnd - lineStart) + "\r" + std::string(size_t(column) + 1, ' ') +
                "^\rat position " + std::to_string(column) + ": " + message;

@@ -134,12 +134,16 @@ struct RToken {
     int32_t itemnumb() const { return int32_t(items.size()); }
 };
 
+// What a compiled unit is: statements, an expression, or an expression that was a constant (its
+// value is kept and it runs nothing).
+enum : int32_t { kCodeProgram = 1, kCodeExpression = 2, kCodeConstant = 3 };
+
 class CCode {
   public:
     CCode() = default;
     CCode(const std::string& text, bool isExpression) { Create(text, isExpression); }
 
-    int32_t i_kind = 1; // 1 program, 2 expression, 3 constant expression
+    int32_t i_kind = kCodeProgram;
     bool i_compiled = false;
     std::string i_str;
     RToken i_token;

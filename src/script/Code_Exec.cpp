@@ -4,6 +4,7 @@
 #include "script/Code_Node.h"
 #include "script/Code_Operator.h"
 #include "script/Script_Instances.h"
+#include "script/Script_Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ bool Node_Fail(const XNode& n, XFrame& f, const std::string& message) {
 #if defined(ZV_FUZZ) || defined(ZV_STEP_BUDGET)
 bool Node_Step(const XNode& n, XFrame& f) {
     if (f.st.stepBudget > 0 && ++f.st.steps > f.st.stepBudget) {
-        Node_Fail(n, f, "Step budget exhausted.");
+        Node_Fail(n, f, ScriptText::StepBudget);
         f.st.errorFatal = true;
         return false;
     }
@@ -152,10 +153,10 @@ bool Node_Index(const XNode& x, XFrame& f, int32_t& out) {
     if (Node_NumIndex(x, f, out)) return true;
     RValue v;
     if (!x.val(x, f, v)) return false;
-    if (v.IsString()) return Node_Fail(x, f, "Wrong type of array index");
+    if (v.IsString()) return Node_Fail(x, f, ScriptText::WrongIndexType);
     int64_t i = Value_Round(v.val);
-    if (i < 0) return Node_Fail(x, f, "Negative array index");
-    if (i >= kArrayDim) return Node_Fail(x, f, "Array index >= 32000");
+    if (i < 0) return Node_Fail(x, f, ScriptText::NegativeIndex);
+    if (i >= kArrayDim) return Node_Fail(x, f, ScriptText::ArrayIndexTooLarge);
     out = int32_t(i);
     return true;
 }
@@ -166,7 +167,7 @@ bool Node_Target(const XNode& n, XFrame& f, int32_t& owner, int32_t& index) {
     if (const XNode* o = n.a) {
         RValue v;
         if (!o->val(*o, f, v)) return false;
-        if (v.IsString()) return Node_Fail(*o, f, "Wrong type of variable index");
+        if (v.IsString()) return Node_Fail(*o, f, ScriptText::WrongVariableIndexType);
         owner = Value_RoundInt(v.val);
     }
     if (!n.b) return true;
@@ -181,9 +182,7 @@ bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out)
         out.SetReal(0);
         return true;
     }
-    return Node_Fail(n, f,
-                     "Unknown variable " + Variable_Name(n.id) +
-                         (index != 0 ? " or array index out of bounds" : ""));
+    return Node_Fail(n, f, ScriptText::UnknownVariable(Variable_Name(n.id), index != 0));
 }
 
 // --- constants and variables --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the operator is fixed ahead, so plain arithmetic on reals takes no further calls; whatever is not plain
 // reals goes to the general routine, which evaluates the pure parts again and reports what is wrong.
 #include "script/Code_Node.h"
+#include "script/Script_Texts.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ template <int32_t Op, int32_t LK, int32_t SK> int32_t ForLocal(const XNode& n, X
         bool truth = false;
         if (!v.str && Node_Operand<LK>(limit, f, lim))
             truth = Node_Compare<Op>(v.val, lim);
-        else if (!Node_Truth(cond, f, "Expression expected", truth))
+        else if (!Node_Truth(cond, f, ScriptText::ExpressionExpected, truth))
             return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;

@@ -405,9 +405,9 @@ XNode* CLower::Stmt(const RToken& t) {
 
 std::shared_ptr<const XProgram> Code_Lower(const CCode& code) {
     auto program = std::make_shared<XProgram>();
-    if (code.i_kind == 3) return program;
+    if (code.i_kind == kCodeConstant) return program;
     CLower lower(*program, ScriptState());
-    if (code.i_kind == 2) {
+    if (code.i_kind == kCodeExpression) {
         program->root = lower.Expr(code.i_token);
     } else if (code.i_token.kind == kNodeBlock) {
         program->root = lower.Stmt(code.i_token);

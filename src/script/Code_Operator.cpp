@@ -1,6 +1,7 @@
 #include "script/Code_Operator.h"
 
 #include "script/Code_Class.h"
+#include "script/Script_Texts.h"
 
 #include <cmath>
 #include <string>
@@ -42,7 +43,7 @@ bool Op_SameValue(const RValue& a, const RValue& b) {
 }
 
 const char* Op_Unary(int32_t op, const RValue& a, RValue& out) {
-    if (a.IsString()) return "Wrong type of arguments to unary operator.";
+    if (a.IsString()) return ScriptText::WrongTypeUnary;
     switch (op) {
     case kOpNot:
         out.SetReal(a.val < 0.5 ? 1 : 0);
@@ -57,7 +58,7 @@ const char* Op_Unary(int32_t op, const RValue& a, RValue& out) {
         out.SetReal(double(~Value_Round(a.val)));
         return nullptr;
     default:
-        return "Internal error: unknown unary operator.";
+        return ScriptText::UnknownUnary;
     }
 }
 
@@ -69,18 +70,18 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
             out.SetReal(a.val + b.val);
         } else if (a.IsString() && b.IsString()) {
             std::string_view x = a.Str(), y = b.Str();
-            if (x.size() + y.size() > kMaxTextBytes) return "String too long.";
+            if (x.size() + y.size() > kMaxTextBytes) return ScriptText::StringTooLong;
             // Straight into the new text: no intermediate copy.
             RStringRep* rep = RStringRep::Alloc(x.size() + y.size());
             std::memcpy(rep->chars, x.data(), x.size());
             std::memcpy(rep->chars + x.size(), y.data(), y.size());
             out.AdoptString(rep);
         } else {
-            return "Wrong type of arguments to +.";
+            return ScriptText::WrongTypeAdd;
         }
         return nullptr;
     case kOpSub:
-        if (!reals) return "Wrong type of arguments to -.";
+        if (!reals) return ScriptText::WrongTypeSub;
         out.SetReal(a.val - b.val);
         return nullptr;
     case kOpMul:
@@ -92,58 +93,58 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
             std::string_view piece = b.Str();
             // A count beyond any memory we could hold only happens in hostile code.
             if (n > 0 && !piece.empty() && uint64_t(n) * piece.size() > kMaxTextBytes)
-                return "String too long.";
+                return ScriptText::StringTooLong;
             for (int64_t i = 0; i < n && !piece.empty(); ++i) s.append(piece);
             out.SetString(s);
         } else {
-            return "Wrong type of arguments to *.";
+            return ScriptText::WrongTypeMul;
         }
         return nullptr;
     case kOpDiv:
-        if (!reals) return "Wrong type of arguments to /.";
-        if (b.val == 0) return "Division by 0.";
+        if (!reals) return ScriptText::WrongTypeDiv;
+        if (b.val == 0) return ScriptText::DivisionByZero;
         out.SetReal(a.val / b.val);
         return nullptr;
     case kOpIntDiv: {
-        if (!reals) return "Wrong type of arguments to div.";
-        if (b.val == 0) return "Division by 0.";
+        if (!reals) return ScriptText::WrongTypeIntDiv;
+        if (b.val == 0) return ScriptText::DivisionByZero;
         double q = a.val / b.val;
         out.SetReal(Op_Trunc(q));
         return nullptr;
     }
     case kOpMod:
-        if (!reals) return "Wrong type of arguments to mod.";
-        if (b.val == 0) return "Modulo by 0.";
+        if (!reals) return ScriptText::WrongTypeMod;
+        if (b.val == 0) return ScriptText::ModuloByZero;
         out.SetReal(a.val - Op_Trunc(a.val / b.val) * b.val);
         return nullptr;
     case kOpAnd:
-        if (!reals) return "Wrong type of arguments for &&.";
+        if (!reals) return ScriptText::WrongTypeAnd;
         out.SetReal(a.val >= 0.5 && b.val >= 0.5 ? 1 : 0);
         return nullptr;
     case kOpOr:
-        if (!reals) return "Wrong type of arguments for ||.";
+        if (!reals) return ScriptText::WrongTypeOr;
         out.SetReal(a.val >= 0.5 || b.val >= 0.5 ? 1 : 0);
         return nullptr;
     case kOpXor:
-        if (!reals) return "Wrong type of arguments for ^^.";
+        if (!reals) return ScriptText::WrongTypeXor;
         out.SetReal((a.val >= 0.5) != (b.val >= 0.5) ? 1 : 0);
         return nullptr;
     case kOpBitOr:
-        if (!reals) return "Wrong type of arguments for |.";
+        if (!reals) return ScriptText::WrongTypeBitOr;
         out.SetReal(double(Value_Round(a.val) | Value_Round(b.val)));
         return nullptr;
     case kOpBitAnd:
-        if (!reals) return "Wrong type of arguments for &.";
+        if (!reals) return ScriptText::WrongTypeBitAnd;
         out.SetReal(double(Value_Round(a.val) & Value_Round(b.val)));
         return nullptr;
     case kOpBitXor:
-        if (!reals) return "Wrong type of arguments for ^.";
+        if (!reals) return ScriptText::WrongTypeBitXor;
         out.SetReal(double(Value_Round(a.val) ^ Value_Round(b.val)));
         return nullptr;
     case kOpShl:
     case kOpShr: {
         if (!reals)
-            return op == kOpShl ? "Wrong type of arguments for <<." : "Wrong type of arguments for >>.";
+            return op == kOpShl ? ScriptText::WrongTypeShl : ScriptText::WrongTypeShr;
         bool zero;
         int c = int(ShiftCount(b.val, zero));
         uint64_t v = uint64_t(Value_Round(a.val));
@@ -163,7 +164,7 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         else if (a.IsString() && b.IsString())
             d = Op_CompareText(a, b);
         else
-            return "Cannot compare arguments.";
+            return ScriptText::CannotCompare;
         bool r;
         switch (op) {
         case kOpLess:
@@ -189,6 +190,6 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         return nullptr;
     }
     default:
-        return "Internal error: unknown binary operator.";
+        return ScriptText::UnknownBinary;
     }
 }

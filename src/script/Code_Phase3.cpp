@@ -412,7 +412,7 @@ int32_t TreeDepth(const RToken& root) {
 bool Code_Phase3(CCode& code, const std::vector<RToken2>& in, RToken& root) {
     CParser parser(code, in);
     root = RToken();
-    bool ok = code.i_kind == 2 ? parser.ExpressionUnit(root) : parser.Program(root);
+    bool ok = code.i_kind == kCodeExpression ? parser.ExpressionUnit(root) : parser.Program(root);
     if (!ok) return false;
     if (TreeDepth(root) > kMaxTreeDepth) {
         Code_RecordError(code, root.position, ScriptText::NestedTooDeeply);

@@ -5,6 +5,7 @@
 #include "script/Code_Node.h"
 #include "script/Code_Operator.h"
 #include "script/Script_Instances.h"
+#include "script/Script_Texts.h"
 
 #include <algorithm>
 #include <memory>
@@ -154,7 +155,7 @@ XRunFn Node_BlockRoutine(int32_t count) {
 
 int32_t Node_RunIf(const XNode& n, XFrame& f) {
     bool truth = false;
-    if (!Node_Truth(*n.a, f, "Expression expected", truth)) return kFailed;
+    if (!Node_Truth(*n.a, f, ScriptText::ExpressionExpected, truth)) return kFailed;
     if (truth) return n.b->run(*n.b, f);
     return n.c ? n.c->run(*n.c, f) : kDone;
 }
@@ -162,7 +163,7 @@ int32_t Node_RunIf(const XNode& n, XFrame& f) {
 int32_t Node_RunWhile(const XNode& n, XFrame& f) {
     for (;;) {
         bool truth = false;
-        if (!Node_Truth(*n.a, f, "Boolean expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.a, f, ScriptText::BooleanExpected, truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
         int32_t code = n.b->run(*n.b, f);
@@ -176,7 +177,7 @@ int32_t Node_RunDo(const XNode& n, XFrame& f) {
         int32_t code = n.a->run(*n.a, f);
         if (!NextPass(code)) return code;
         bool truth = false;
-        if (!Node_Truth(*n.b, f, "Boolean expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.b, f, ScriptText::BooleanExpected, truth)) return kFailed;
         if (truth) return kDone;
     }
 }
@@ -186,7 +187,7 @@ int32_t Node_RunFor(const XNode& n, XFrame& f) {
     int32_t code = Node_RunInto(*n.a, f, scratch);
     while (code == kDone) {
         bool truth = false;
-        if (!Node_Truth(*n.b, f, "Expression expected", truth)) return kFailed;
+        if (!Node_Truth(*n.b, f, ScriptText::ExpressionExpected, truth)) return kFailed;
         if (!truth) return kDone;
         if (!Node_Step(n, f)) return kFailed;
         code = n.d->run(*n.d, f);
@@ -199,7 +200,7 @@ int32_t Node_RunFor(const XNode& n, XFrame& f) {
 int32_t Node_RunRepeat(const XNode& n, XFrame& f) {
     RValue v;
     if (!n.a->val(*n.a, f, v)) return kFailed;
-    if (v.IsString()) return Node_Fail(*n.a, f, "Repeat count must be a number"), kFailed;
+    if (v.IsString()) return Node_Fail(*n.a, f, ScriptText::RepeatCountNumber), kFailed;
     for (int64_t i = 0, count = Value_Round(v.val); i < count; ++i) {
         if (!Node_Step(n, f)) return kFailed;
         int32_t code = n.b->run(*n.b, f);
@@ -232,9 +233,9 @@ int32_t Node_RunCall(const XNode& n, XFrame& f) {
 }
 
 int32_t Node_RunBad(const XNode& n, XFrame& f) {
-    const char* message = n.kind == kNodeCase      ? "Case statement only allowed inside switch statement."
-                          : n.kind == kNodeDefault ? "Default statement only allowed inside switch statement."
-                                                   : "Statement expected.";
+    const char* message = n.kind == kNodeCase      ? ScriptText::CaseOutsideSwitch
+                          : n.kind == kNodeDefault ? ScriptText::DefaultOutsideSwitch
+                                                   : ScriptText::StatementExpected;
     Node_Fail(n, f, message);
     return kFailed;
 }
@@ -242,7 +243,7 @@ int32_t Node_RunBad(const XNode& n, XFrame& f) {
 int32_t Node_RunWith(const XNode& n, XFrame& f) {
     RValue v;
     if (!n.a->val(*n.a, f, v)) return kFailed;
-    if (v.IsString()) return Node_Fail(*n.a, f, "Object id expected"), kFailed;
+    if (v.IsString()) return Node_Fail(*n.a, f, ScriptText::ObjectIdExpected), kFailed;
     const int32_t target = Value_RoundInt(v.val);
     const XNode& body = *n.b;
     auto single = [&](CInstance* inst) {
@@ -251,9 +252,9 @@ int32_t Node_RunWith(const XNode& n, XFrame& f) {
     };
     switch (target) {
     case kOwnerLocal:
-        return Node_Fail(n, f, "Cannot use local in with statement."), kFailed;
+        return Node_Fail(n, f, ScriptText::WithLocal), kFailed;
     case kOwnerGlobal:
-        return Node_Fail(n, f, "Cannot use global in with statement."), kFailed;
+        return Node_Fail(n, f, ScriptText::WithGlobal), kFailed;
     case kOwnerNoone:
         return kDone;
     case kOwnerAll: {
@@ -275,7 +276,7 @@ int32_t Node_RunWith(const XNode& n, XFrame& f) {
     default:
         break;
     }
-    if (target >= kUserVarBase) {
+    if (target >= kInstanceIdBase) {
         CInstance* inst = Instance_Find(target);
         return inst && Instance_IsLive(*inst) ? single(inst) : kDone;
     }
@@ -350,7 +351,7 @@ int32_t Node_RunAssignListVar(const XNode& n, XFrame& f) {
     if (!Value(*n.d, f, isNum, x, v)) return kFailed;
     // The variable is looked up after the expression ran, which may have added to the same list.
     CVariableList* list = Node_List(n, f);
-    if (!list) return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+    if (!list) return Node_Fail(n, f, ScriptText::CannotAssign), kFailed;
     RVariable* var = Node_FindCached(*list, n);
     if (!var) {
         if (n.op != kTokAssign && !f.st.treatUninitAsZero)
@@ -388,7 +389,7 @@ int32_t Node_RunAssignElem(const XNode& n, XFrame& f) {
         }
     } else {
         CVariableList* list = Node_List(n, f);
-        if (!list) return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+        if (!list) return Node_Fail(n, f, ScriptText::CannotAssign), kFailed;
         var = Node_FindCached(*list, n);
         if (!var) {
             if (n.op != kTokAssign && !f.st.treatUninitAsZero)
@@ -430,7 +431,7 @@ int32_t Node_RunAssign(const XNode& n, XFrame& f) {
         if (!Combine(n, f, cur, v)) return kFailed;
     }
     if (Variable_Write(ctx, owner, n.id, index, *f.result)) return kDone;
-    return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+    return Node_Fail(n, f, ScriptText::CannotAssign), kFailed;
 }
 
 int32_t Node_RunAssignBuiltinSelf(const XNode& n, XFrame& f) {
@@ -454,7 +455,7 @@ int32_t Node_RunAssignBuiltinSelf(const XNode& n, XFrame& f) {
         if (!Combine(n, f, cur, v)) return kFailed;
     }
     if (b.settable && b.set && f.self && b.set(f.self, 0, *f.result)) return kDone;
-    return Node_Fail(n, f, "Cannot assign to the variable"), kFailed;
+    return Node_Fail(n, f, ScriptText::CannotAssign), kFailed;
 }
 
 // --- running a unit -----------------------------------------------------------------------------------
@@ -507,7 +508,7 @@ __attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CC
     CVariableList* selfVars = self ? &Instance_Variables(*self) : nullptr;
     XFrame f{st, code, self, other, selfVars, nullptr, st.call.slots, &result, &scope};
     if (program.localCount == 0) {
-        if (code.i_kind == 2) return root.val(root, f, result);
+        if (code.i_kind == kCodeExpression) return root.val(root, f, result);
         return root.run(root, f) != kFailed;
     }
     CLocalSlots slots(program.localCount);
@@ -515,7 +516,7 @@ __attribute__((always_inline)) inline bool RunProgram(CScriptState& st, const CC
     scope.ids = program.localIds.data();
     scope.count = program.localCount;
     f.locals = slots.Get();
-    if (code.i_kind == 2) return root.val(root, f, result);
+    if (code.i_kind == kCodeExpression) return root.val(root, f, result);
     return root.run(root, f) != kFailed;
 }
 
@@ -523,21 +524,21 @@ bool ExecuteIn(CScriptState& st, const CCode& code, CInstance* self, CInstance* 
     st.errorFlag = false;
     st.errorFatal = false;
     if (!code.i_compiled) {
-        Code_RecordErrorText("Internal Error: Executing non-compiled code.");
+        Code_RecordErrorText(ScriptText::NotCompiled);
         return false;
     }
     if (!self || !other) {
-        Code_RecordErrorText("Internal Error: Executing code for nil instance.");
+        Code_RecordErrorText(ScriptText::NilInstance);
         return false;
     }
-    if (code.i_kind == 3) {
+    if (code.i_kind == kCodeConstant) {
         result = code.i_value;
         return true;
     }
-    if (code.i_kind != 2) {
+    if (code.i_kind != kCodeExpression) {
         if (code.i_token.kind == kNodeEmptyProgram) return true;
         if (code.i_token.kind != kNodeBlock) {
-            Code_RecordError(code, code.i_token.position, "This is not a program.");
+            Code_RecordError(code, code.i_token.position, ScriptText::NotAProgram);
             return false;
         }
     }
@@ -564,7 +565,7 @@ bool CCode::ExecuteAndReport(CInstance* self, CInstance* other, RValue& result) 
 
 bool CCode::ExecuteOrError(CInstance* self, CInstance* other, RValue& result) const {
     if (Execute(self, other, result)) return true;
-    result.SetString("ERROR");
+    result.SetString(ScriptText::FailedValue);
     return false;
 }
 
@@ -583,28 +584,25 @@ namespace {
 
 // The rare ends of a script call, kept out of its hot path.
 [[gnu::noinline, gnu::cold]] bool NestedTooDeeply(CScriptState& st, int32_t index) {
-    Code_RecordErrorText("Script calls are nested too deeply in script \"" + st.scripts.names[index] + "\".");
+    Code_RecordErrorText(ScriptText::CallsTooDeep(st.scripts.names[index]));
     st.errorFatal = true;
     return false;
 }
 
 [[gnu::noinline, gnu::cold]] void PrefixScript(CScriptState& st, int32_t index) {
-    Code_PrefixError("In script " + st.scripts.names[index] + ":\r");
+    Code_PrefixError(ScriptText::InScript(st.scripts.names[index]));
 }
 
 [[gnu::noinline, gnu::cold]] bool BadArgumentCount(CScriptState& st, int32_t index, const CCode& code,
                                                    int32_t argc, RValue& result) {
     st.errorFlag = true;
-    st.errorText = "Illegal argument count calling script \"" + st.scripts.names[index] +
-                   "\".\rScript requires " + std::string(code.i_ArgArray ? "at least " : "") +
-                   std::to_string(code.i_Args) + " arguments, " + std::to_string(argc) +
-                   " have been supplied.";
-    result.SetString("ERROR");
+    st.errorText = ScriptText::BadArgumentCount(st.scripts.names[index], code.i_ArgArray, code.i_Args, argc);
+    result.SetString(ScriptText::FailedValue);
     return false;
 }
 
 [[gnu::noinline, gnu::cold]] bool ScriptFailed(CScriptState& st, int32_t index, RValue& out) {
-    out.SetString("ERROR");
+    out.SetString(ScriptText::FailedValue);
     if (!st.errorFatal) PrefixScript(st, index);
     return false;
 }

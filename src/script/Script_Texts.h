@@ -63,6 +63,61 @@ inline std::string ArgumentMissing(const std::string& script, int index, int cou
            std::to_string(index) + "], but only " + std::to_string(count) + " arguments have been supplied.";
 }
 
+// Run-time messages of the interpreter and the operators; FailedValue is what a failed call gives.
+inline constexpr const char* BooleanExpected = "Boolean expression expected";
+inline constexpr const char* CannotAssign = "Cannot assign to the variable";
+inline constexpr const char* CannotCompare = "Cannot compare arguments.";
+inline constexpr const char* WithGlobal = "Cannot use global in with statement.";
+inline constexpr const char* WithLocal = "Cannot use local in with statement.";
+inline constexpr const char* CaseOutsideSwitch = "Case statement only allowed inside switch statement.";
+inline constexpr const char* DefaultOutsideSwitch = "Default statement only allowed inside switch statement.";
+inline constexpr const char* DivisionByZero = "Division by 0.";
+inline constexpr const char* ExpressionExpected = "Expression expected";
+inline constexpr const char* NilInstance = "Internal Error: Executing code for nil instance.";
+inline constexpr const char* NotCompiled = "Internal Error: Executing non-compiled code.";
+inline constexpr const char* UnknownBinary = "Internal error: unknown binary operator.";
+inline constexpr const char* UnknownUnary = "Internal error: unknown unary operator.";
+inline constexpr const char* ModuloByZero = "Modulo by 0.";
+inline constexpr const char* NegativeIndex = "Negative array index";
+inline constexpr const char* ObjectIdExpected = "Object id expected";
+inline constexpr const char* RepeatCountNumber = "Repeat count must be a number";
+inline constexpr const char* StatementExpected = "Statement expected.";
+inline constexpr const char* StepBudget = "Step budget exhausted.";
+inline constexpr const char* StringTooLong = "String too long.";
+inline constexpr const char* NotAProgram = "This is not a program.";
+inline constexpr const char* WrongTypeAnd = "Wrong type of arguments for &&.";
+inline constexpr const char* WrongTypeBitAnd = "Wrong type of arguments for &.";
+inline constexpr const char* WrongTypeShl = "Wrong type of arguments for <<.";
+inline constexpr const char* WrongTypeShr = "Wrong type of arguments for >>.";
+inline constexpr const char* WrongTypeBitXor = "Wrong type of arguments for ^.";
+inline constexpr const char* WrongTypeXor = "Wrong type of arguments for ^^.";
+inline constexpr const char* WrongTypeBitOr = "Wrong type of arguments for |.";
+inline constexpr const char* WrongTypeOr = "Wrong type of arguments for ||.";
+inline constexpr const char* WrongTypeMul = "Wrong type of arguments to *.";
+inline constexpr const char* WrongTypeAdd = "Wrong type of arguments to +.";
+inline constexpr const char* WrongTypeSub = "Wrong type of arguments to -.";
+inline constexpr const char* WrongTypeDiv = "Wrong type of arguments to /.";
+inline constexpr const char* WrongTypeIntDiv = "Wrong type of arguments to div.";
+inline constexpr const char* WrongTypeMod = "Wrong type of arguments to mod.";
+inline constexpr const char* WrongTypeUnary = "Wrong type of arguments to unary operator.";
+inline constexpr const char* WrongIndexType = "Wrong type of array index";
+inline constexpr const char* WrongVariableIndexType = "Wrong type of variable index";
+inline constexpr const char* FailedValue = "ERROR";
+inline std::string CallsTooDeep(const std::string& script) {
+    return "Script calls are nested too deeply in script \"" + script + "\".";
+}
+inline std::string InScript(const std::string& script) {
+    return "In script " + script + ":\r";
+}
+inline std::string BadArgumentCount(const std::string& script, bool atLeast, int required, int given) {
+    return "Illegal argument count calling script \"" + script + "\".\rScript requires " +
+           (atLeast ? "at least " : "") + std::to_string(required) + " arguments, " + std::to_string(given) +
+           " have been supplied.";
+}
+inline std::string UnknownVariable(const std::string& name, bool indexed) {
+    return "Unknown variable " + name + (indexed ? " or array index out of bounds" : "");
+}
+
 inline constexpr const char* KindFunction = "function";
 inline constexpr const char* KindVariable = "variable";
 inline constexpr const char* KindConstant = "constant";

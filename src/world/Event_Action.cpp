@@ -94,7 +94,7 @@ bool CAction::Compile() {
         }
         auto code = std::make_shared<CCode>(text, true);
         if (!code->Compile()) return CompileFailed(WorldText::ArgumentCompile + std::to_string(i));
-        if (code->i_kind == 3) {
+        if (code->i_kind == kCodeConstant) {
             act_argvalue[size_t(i)] = code->i_value;
             kind = -1;
         } else {

@@ -102,7 +102,7 @@ TEST_F(CompileTest, ErrorLayoutForProgramsAndExpressions) {
 TEST_F(CompileTest, FoldsConstantsAndSimplifiesOwners) {
     CCode e("c_red + 1", true);
     ASSERT_TRUE(e.Compile());
-    EXPECT_EQ(e.i_kind, 3);
+    EXPECT_EQ(e.i_kind, kCodeConstant);
     EXPECT_EQ(e.i_value.val, 256);
 
     CCode p("global.score2 = 1", false);
