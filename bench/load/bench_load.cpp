@@ -23,7 +23,9 @@ namespace {
 
 std::vector<std::vector<uint8_t>> g_blocks;
 
-void Record(const uint8_t* data, size_t size) { g_blocks.emplace_back(data, data + size); }
+void Record(const uint8_t* data, size_t size) {
+    g_blocks.emplace_back(data, data + size);
+}
 
 // Processor time of this process (user and system): steadier than wall time on a shared machine.
 double Now() {

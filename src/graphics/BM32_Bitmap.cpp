@@ -28,7 +28,9 @@ namespace {
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
 }
@@ -84,7 +86,8 @@ std::unique_ptr<TBitmap32> TBitmap32_FromBMP(const uint8_t* data, size_t size) {
     bool topDown = h < 0;
     if (topDown) h = -h;
     if (w <= 0 || h <= 0 || w * h > kMaxImagePixels) return nullptr;
-    if (compression != 0 && compression != 3 && compression != 6) return nullptr; // RLE is not used by our writers
+    if (compression != 0 && compression != 3 && compression != 6)
+        return nullptr; // RLE is not used by our writers
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
 
     // Palette for indexed images.
@@ -97,7 +100,8 @@ std::unique_ptr<TBitmap32> TBitmap32_FromBMP(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < count; ++i) {
             size_t o = palStart + i * entry;
             if (o + 3 > size) break;
-            palette.push_back(0xFF000000u | uint32_t(data[o + 2]) << 16 | uint32_t(data[o + 1]) << 8 | data[o]);
+            palette.push_back(0xFF000000u | uint32_t(data[o + 2]) << 16 | uint32_t(data[o + 1]) << 8 |
+                              data[o]);
         }
     }
     if (bpp == 16 && compression == 0) {
@@ -138,7 +142,8 @@ std::unique_ptr<TBitmap32> TBitmap32_FromBMP(const uint8_t* data, size_t size) {
                 break;
             }
             case 24:
-                argb = 0xFF000000u | uint32_t(src[x * 3 + 2]) << 16 | uint32_t(src[x * 3 + 1]) << 8 | src[x * 3];
+                argb =
+                    0xFF000000u | uint32_t(src[x * 3 + 2]) << 16 | uint32_t(src[x * 3 + 1]) << 8 | src[x * 3];
                 break;
             }
             bm->SetPixel(int32_t(x), int32_t(y), argb);

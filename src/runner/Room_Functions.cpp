@@ -312,8 +312,7 @@ ZV_FUNCTION(f_tile_set_background) {
     CArgs a{args, argc};
     RTile* t = Tile(a);
     if (!t) return;
-    if (!Background_Table().Exists(a.Int32(1)))
-        return ShowErrorInContext(RunnerText::NoBackground, false);
+    if (!Background_Table().Exists(a.Int32(1))) return ShowErrorInContext(RunnerText::NoBackground, false);
     t->index = a.Int32(1);
 }
 ZV_FUNCTION(f_tile_set_region) {

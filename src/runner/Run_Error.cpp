@@ -26,10 +26,16 @@ struct ErrorState {
     ErrorContext Context;
 };
 
-ErrorContext& Error_Context() { return g_Run->Get<ErrorState>().Context; }
+ErrorContext& Error_Context() {
+    return g_Run->Get<ErrorState>().Context;
+}
 
-void Error_SetPresenter(ErrorPresenter presenter) { g_presenter = presenter ? presenter : PrintError; }
-void Error_SetAbortHandler(AbortHandler handler) { g_abortHandler = handler; }
+void Error_SetPresenter(ErrorPresenter presenter) {
+    g_presenter = presenter ? presenter : PrintError;
+}
+void Error_SetAbortHandler(AbortHandler handler) {
+    g_abortHandler = handler;
+}
 
 void Trace(const std::string& text) {
     if (!g_Run || !Run_Global().TraceEnabled) return;
@@ -51,8 +57,8 @@ void ShowError(const std::string& message, bool abort) {
     }
     io_clear();
     if (rg.Settings.WriteErrors) {
-        std::ofstream f(RunnerText::ErrorLogName,
-                        rg.ErrorLogStarted ? std::ios::app | std::ios::binary : std::ios::trunc | std::ios::binary);
+        std::ofstream f(RunnerText::ErrorLogName, rg.ErrorLogStarted ? std::ios::app | std::ios::binary
+                                                                     : std::ios::trunc | std::ios::binary);
         rg.ErrorLogStarted = true;
         if (f) f << message << "\n\n\n";
     }
@@ -71,7 +77,8 @@ std::string Error_ComposeInContext(const std::string& message, bool abort) {
     std::string text = abort ? "FATAL " : "";
     text += "ERROR in\r\naction number " + std::to_string(c.ActionIndex + 1) + "\r\n";
     if (c.InTimeLine)
-        text += "at time step " + std::to_string(c.TimeLineStep) + "\r\nof time line " + c.TimeLineName + ":\r\n\r\n";
+        text += "at time step " + std::to_string(c.TimeLineStep) + "\r\nof time line " + c.TimeLineName +
+                ":\r\n\r\n";
     else
         text += "of " + c.EventName + "\r\nfor object " + c.ObjectName + ":\r\n\r\n";
     return text + message;

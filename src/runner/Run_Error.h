@@ -12,11 +12,11 @@ void Trace(const std::string& text);
 
 // What is running, for the heading of an error: kept up to date by the event and time line code.
 struct ErrorContext {
-    int ActionIndex = 0;      // index of the running action (the heading shows it plus 1)
-    bool InTimeLine = false;  // a time line moment rather than an object event
+    int ActionIndex = 0;     // index of the running action (the heading shows it plus 1)
+    bool InTimeLine = false; // a time line moment rather than an object event
     int TimeLineStep = 0;
     std::string TimeLineName;
-    std::string EventName;    // as event names are shown in error headings
+    std::string EventName; // as event names are shown in error headings
     std::string ObjectName;
     // When set, fills the texts above just before a heading is composed, so the subsystem that runs
     // events need not build names for every event it performs.

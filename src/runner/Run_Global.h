@@ -121,7 +121,9 @@ struct RunGlobal {
     InputState Input;
 };
 
-inline RunGlobal& Run_Global() { return g_Run->Get<RunGlobal>(); }
+inline RunGlobal& Run_Global() {
+    return g_Run->Get<RunGlobal>();
+}
 
 // Set lives and health as game code and actions do: falling from above 0 to 0 or below performs the
 // no-more-lives or no-more-health event for every instance.

@@ -24,13 +24,13 @@ void Random_SeedGame(bool fromEnvironmentOrClock);
 bool Code_RunLibraryInit(const std::string& code, std::string& compileError);
 bool Extension_InitAll();
 bool Extension_FinalizeAll();
-void Room_GameStart(int room);    // starts the first room as the game's first room
-void Room_GameEnd();               // ends the running room with the game-end flag, frees kept states
-void Room_Change(int room);        // ends the running room and starts another
+void Room_GameStart(int room); // starts the first room as the game's first room
+void Room_GameEnd();           // ends the running room with the game-end flag, frees kept states
+void Room_Change(int room);    // ends the running room and starts another
 bool Room_Exists(int room);
-int Room_First();                  // first room of the room order
-int Room_CurrentSpeed();           // the running room's speed, raised to at least 1 in the room itself
-void Room_Draw();                  // draws the running room (or clears to its colour)
+int Room_First();        // first room of the room order
+int Room_CurrentSpeed(); // the running room's speed, raised to at least 1 in the room itself
+void Room_Draw();        // draws the running room (or clears to its colour)
 void Room_ScrollBackgrounds();
 
 // The no-more-lives and no-more-health events, performed for every instance.

@@ -24,7 +24,9 @@ struct MainLoopState {
     int64_t FramesRun = 0;
 };
 
-MainLoopState& Loop() { return g_Run->Get<MainLoopState>(); }
+MainLoopState& Loop() {
+    return g_Run->Get<MainLoopState>();
+}
 
 void Wait(int64_t delay) {
     if (delay <= 0) return;
@@ -81,7 +83,9 @@ void HandleFunctionKeys() {
     }
 }
 
-bool Pending() { return Run_Global().RoomChangeRequest != kRequestNone; }
+bool Pending() {
+    return Run_Global().RoomChangeRequest != kRequestNone;
+}
 
 void DrawIfAutomatic() {
     if (Run_Global().AutomaticDraw) Room_Draw();
@@ -127,9 +131,13 @@ int64_t EnvInt(const char* name, int64_t def) {
 
 } // namespace
 
-RunModes& Run_Modes() { return Loop().Modes; }
+RunModes& Run_Modes() {
+    return Loop().Modes;
+}
 
-std::span<const FramePhase> Run_FramePhases() { return kFramePhases; }
+std::span<const FramePhase> Run_FramePhases() {
+    return kFramePhases;
+}
 
 bool Run_FramePhasesAll() {
     for (const FramePhase& p : kFramePhases) {
@@ -190,8 +198,12 @@ bool Run_RequestPending() {
     return Run_Global().RoomChangeRequest != kRequestNone;
 }
 
-void game_end() { Run_Global().RoomChangeRequest = kRequestEnd; }
-void game_restart() { Run_Global().RoomChangeRequest = kRequestRestart; }
+void game_end() {
+    Run_Global().RoomChangeRequest = kRequestEnd;
+}
+void game_restart() {
+    Run_Global().RoomChangeRequest = kRequestRestart;
+}
 void game_load(const std::string& fname) {
     Run_Global().PendingLoadFile = fname;
     Run_Global().RoomChangeRequest = kRequestLoad;

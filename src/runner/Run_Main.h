@@ -6,12 +6,12 @@
 
 // Run modes read from the environment once at start.
 struct RunModes {
-    int64_t MaxFrames = -1;     // ZV_MAX_FRAMES
-    bool NoWait = false;        // ZV_NO_WAIT: a virtual clock advanced by whole frame slots
-    bool HasSeed = false;       // ZV_SEED
+    int64_t MaxFrames = -1; // ZV_MAX_FRAMES
+    bool NoWait = false;    // ZV_NO_WAIT: a virtual clock advanced by whole frame slots
+    bool HasSeed = false;   // ZV_SEED
     uint32_t Seed = 0;
-    std::string CaptureDir;     // ZV_CAPTURE
-    std::string CaptureFrames;  // ZV_CAPTURE_FRAMES: "1,5,10-12"; empty means every frame
+    std::string CaptureDir;    // ZV_CAPTURE
+    std::string CaptureFrames; // ZV_CAPTURE_FRAMES: "1,5,10-12"; empty means every frame
 };
 RunModes& Run_Modes();
 void Run_ReadModes();

@@ -2,17 +2,31 @@
 // keeps a game running; a subsystem that lands removes its entries here and implements them.
 #include "runner/Run_Hooks.h"
 
-bool DataFile_ExportAtStart() { return true; }
-bool Extension_PrepareAll() { return true; }
-bool Sound_PrepareAll() { return true; }
+bool DataFile_ExportAtStart() {
+    return true;
+}
+bool Extension_PrepareAll() {
+    return true;
+}
+bool Sound_PrepareAll() {
+    return true;
+}
 
-bool Extension_InitAll() { return true; }
-bool Extension_FinalizeAll() { return true; }
+bool Extension_InitAll() {
+    return true;
+}
+bool Extension_FinalizeAll() {
+    return true;
+}
 
 void Frame_Particles() {}
 
-bool GameInfo_ShownInWindow() { return false; }
-bool Splash_ShownInWindow() { return false; }
+bool GameInfo_ShownInWindow() {
+    return false;
+}
+bool Splash_ShownInWindow() {
+    return false;
+}
 void GameInfo_Show() {}
 void Game_SaveQuick(const std::string&) {}
 void Game_LoadNow(const std::string&) {}

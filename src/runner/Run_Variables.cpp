@@ -6,7 +6,9 @@
 
 namespace {
 
-RunGlobal& G() { return Run_Global(); }
+RunGlobal& G() {
+    return Run_Global();
+}
 
 bool Real(RValue& out, double v) {
     out.SetReal(v);
@@ -17,77 +19,115 @@ bool Text(RValue& out, const std::string& v) {
     return true;
 }
 
-bool GetScore(CInstance*, int32_t, RValue& out) { return Real(out, G().score); }
+bool GetScore(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().score);
+}
 bool SetScore(CInstance*, int32_t, const RValue& v) {
     G().score = double(Value_Round(v.val));
     return true;
 }
 // Lives and health falling from above 0 to 0 or below tell every instance, whoever wrote them.
-bool GetLives(CInstance*, int32_t, RValue& out) { return Real(out, G().lives); }
+bool GetLives(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().lives);
+}
 bool SetLives(CInstance*, int32_t, const RValue& v) {
     Run_SetLives(double(Value_Round(v.val)));
     return true;
 }
-bool GetHealth(CInstance*, int32_t, RValue& out) { return Real(out, G().health); }
+bool GetHealth(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().health);
+}
 bool SetHealth(CInstance*, int32_t, const RValue& v) {
     Run_SetHealth(v.val);
     return true;
 }
-bool GetTransitionKind(CInstance*, int32_t, RValue& out) { return Real(out, G().PendingTransition); }
+bool GetTransitionKind(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().PendingTransition);
+}
 bool SetTransitionKind(CInstance*, int32_t, const RValue& v) {
     G().PendingTransition = Value_RoundInt(v.val);
     return true;
 }
-bool GetGameId(CInstance*, int32_t, RValue& out) { return Real(out, G().GameId); }
-bool GetWorkingDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().WorkingDirectory); }
-bool GetTempDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().TempDirectory); }
-bool GetProgramDirectory(CInstance*, int32_t, RValue& out) { return Text(out, G().ProgramDirectory); }
-bool GetFps(CInstance*, int32_t, RValue& out) { return Real(out, G().FramesPerSecond); }
-bool GetDebugMode(CInstance*, int32_t, RValue& out) { return Real(out, G().DebugMode ? 1 : 0); }
-bool GetCursorSprite(CInstance*, int32_t, RValue& out) { return Real(out, G().cursor_sprite); }
+bool GetGameId(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().GameId);
+}
+bool GetWorkingDirectory(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().WorkingDirectory);
+}
+bool GetTempDirectory(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().TempDirectory);
+}
+bool GetProgramDirectory(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().ProgramDirectory);
+}
+bool GetFps(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().FramesPerSecond);
+}
+bool GetDebugMode(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().DebugMode ? 1 : 0);
+}
+bool GetCursorSprite(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().cursor_sprite);
+}
 bool SetCursorSprite(CInstance*, int32_t, const RValue& v) {
     G().cursor_sprite = Value_RoundInt(v.val);
     return true;
 }
 
 // The error routine keeps these two.
-bool GetErrorOccurred(CInstance*, int32_t, RValue& out) { return Real(out, G().error_occurred ? 1 : 0); }
+bool GetErrorOccurred(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().error_occurred ? 1 : 0);
+}
 bool SetErrorOccurred(CInstance*, int32_t, const RValue& v) {
     G().error_occurred = Builtin_Bool(v);
     return true;
 }
-bool GetErrorLast(CInstance*, int32_t, RValue& out) { return Text(out, G().error_last); }
+bool GetErrorLast(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().error_last);
+}
 bool SetErrorLast(CInstance*, int32_t, const RValue& v) {
     G().error_last = v.StdStr();
     return true;
 }
 
-bool GetMouseButton(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.mouse_button); }
+bool GetMouseButton(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().Input.mouse_button);
+}
 bool SetMouseButton(CInstance*, int32_t, const RValue& v) {
     G().Input.mouse_button = Value_RoundInt(v.val);
     return true;
 }
-bool GetMouseLastButton(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.mouse_lastbutton); }
+bool GetMouseLastButton(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().Input.mouse_lastbutton);
+}
 bool SetMouseLastButton(CInstance*, int32_t, const RValue& v) {
     G().Input.mouse_lastbutton = Value_RoundInt(v.val);
     return true;
 }
-bool GetKeyboardKey(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.keyboard_key); }
+bool GetKeyboardKey(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().Input.keyboard_key);
+}
 bool SetKeyboardKey(CInstance*, int32_t, const RValue& v) {
     G().Input.keyboard_key = Value_RoundInt(v.val);
     return true;
 }
-bool GetKeyboardLastKey(CInstance*, int32_t, RValue& out) { return Real(out, G().Input.keyboard_lastkey); }
+bool GetKeyboardLastKey(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().Input.keyboard_lastkey);
+}
 bool SetKeyboardLastKey(CInstance*, int32_t, const RValue& v) {
     G().Input.keyboard_lastkey = Value_RoundInt(v.val);
     return true;
 }
-bool GetKeyboardLastChar(CInstance*, int32_t, RValue& out) { return Text(out, G().Input.keyboard_lastchar); }
+bool GetKeyboardLastChar(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().Input.keyboard_lastchar);
+}
 bool SetKeyboardLastChar(CInstance*, int32_t, const RValue& v) {
     G().Input.keyboard_lastchar = v.StdStr();
     return true;
 }
-bool GetKeyboardString(CInstance*, int32_t, RValue& out) { return Text(out, G().Input.keyboard_string); }
+bool GetKeyboardString(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().Input.keyboard_string);
+}
 bool SetKeyboardString(CInstance*, int32_t, const RValue& v) {
     G().Input.keyboard_string = v.StdStr();
     return true;

@@ -81,10 +81,16 @@ bool g_loadShown = false;
 
 } // namespace
 
-void RunnerForm_AttachInput() { Platform_SetInputSink(&g_callback); }
-void RunnerForm_DetachInput() { Platform_SetInputSink(nullptr); }
+void RunnerForm_AttachInput() {
+    Platform_SetInputSink(&g_callback);
+}
+void RunnerForm_DetachInput() {
+    Platform_SetInputSink(nullptr);
+}
 
-void RunnerForm_Message(const std::string& text) { Platform_ShowMessage(Platform_WindowGetCaption(), text); }
+void RunnerForm_Message(const std::string& text) {
+    Platform_ShowMessage(Platform_WindowGetCaption(), text);
+}
 
 bool RunnerForm_ErrorPresenter(const std::string& message, bool abort) {
     // A plain box in place of the error window: a fatal error can only be acknowledged; any other
@@ -141,8 +147,10 @@ void LoadForm_Show() {
 
 void LoadForm_Progress(int percent, const std::string& text) {
     Trace(text);
-    if (g_loadShown) Platform_LoadWindowSetProgress(percent, text);
-    else Platform_PumpMessages();
+    if (g_loadShown)
+        Platform_LoadWindowSetProgress(percent, text);
+    else
+        Platform_PumpMessages();
 }
 
 void LoadForm_Hide() {

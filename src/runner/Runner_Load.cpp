@@ -17,7 +17,9 @@ uint32_t Word(const std::vector<uint8_t>& f, size_t at) {
     return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
 }
 
-std::shared_ptr<TBitmap32> ReadShared(CStream& s) { return std::shared_ptr<TBitmap32>(s.ReadBitmap()); }
+std::shared_ptr<TBitmap32> ReadShared(CStream& s) {
+    return std::shared_ptr<TBitmap32>(s.ReadBitmap());
+}
 
 struct Section {
     int percent;
@@ -46,14 +48,17 @@ const Section kSections[] = {
     {49, "Loading room order", RoomOrder_LoadSection, RoomOrder_SaveSection},
 };
 
-LoadOutcome Fail(const char* text) { return {LoadStatus::Failed, text}; }
+LoadOutcome Fail(const char* text) {
+    return {LoadStatus::Failed, text};
+}
 
 // The support library keeps only its own file name, so data can never place it outside the
 // temporary directory.
 bool WriteSupportLibrary(const std::string& tempDir, const std::string& name, const CStream& content) {
     if (tempDir.empty()) return true;
     std::string base = std::filesystem::path(name).filename().string();
-    if (base.empty() || base == "." || base == ".." || name.find('\\') != std::string::npos) base = "zvgfx.bin";
+    if (base.empty() || base == "." || base == ".." || name.find('\\') != std::string::npos)
+        base = "zvgfx.bin";
     std::ofstream f(std::filesystem::path(tempDir) / base, std::ios::binary);
     f.write(reinterpret_cast<const char*>(content.Data().data()), std::streamsize(content.Size()));
     return bool(f);
@@ -168,11 +173,13 @@ void LibInit_SaveSection(CStream& s) {
 
 int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from) {
     for (size_t at = from; at + 8 <= file.size(); ++at)
-        if ((Word(file, at) & 0xFF00FF00u) + (Word(file, at + 4) & 0x00FF00FFu) == kMarkerSum) return int64_t(at);
+        if ((Word(file, at) & 0xFF00FF00u) + (Word(file, at + 4) & 0x00FF00FFu) == kMarkerSum)
+            return int64_t(at);
     return -1;
 }
 
-LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir, const LoadProgressFn& progress) {
+LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir,
+                                const LoadProgressFn& progress) {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return Fail(RunnerText::CannotRead);
     std::streamoff size = f.tellg();
@@ -183,7 +190,8 @@ LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& temp
     return Runner_LoadGame(std::move(bytes), tempDir, progress);
 }
 
-LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir, const LoadProgressFn& progress) {
+LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir,
+                            const LoadProgressFn& progress) {
     auto show = [&](int percent, const char* text) {
         if (progress) progress(percent, text);
     };
@@ -238,7 +246,8 @@ LoadOutcome Runner_LoadResources(CStream& res, const LoadProgressFn& progress) {
         for (const Section& sec : kSections) {
             if (progress) progress(sec.percent, sec.text);
             if (!sec.load(res)) {
-                if (sec.load == Extension_LoadSection) return {LoadStatus::Failed, RunnerText::ExtensionPackages};
+                if (sec.load == Extension_LoadSection)
+                    return {LoadStatus::Failed, RunnerText::ExtensionPackages};
                 return Fail(RunnerText::ResourceData);
             }
         }
@@ -269,7 +278,8 @@ void Runner_WritePayload(CStream& out, const GameHeader& header) {
     out.WriteStreamE(res);
 }
 
-bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed, std::string& error) {
+bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed,
+                           std::string& error) {
     int64_t stray = Runner_FindMarker(image, kMarkerSearchStart);
     if (stray >= 0) {
         error = "the runner image holds a data marker at offset " + std::to_string(stray);

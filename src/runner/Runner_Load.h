@@ -20,8 +20,10 @@ struct LoadOutcome {
 
 // Loads the game from the whole file image into the running state. tempDir receives the graphics
 // support library file; empty skips writing it.
-LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir, const LoadProgressFn& progress);
-LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir, const LoadProgressFn& progress);
+LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDir,
+                            const LoadProgressFn& progress);
+LoadOutcome Runner_LoadGameFile(const std::string& path, const std::string& tempDir,
+                                const LoadProgressFn& progress);
 
 // The sections alone, from the unscrambled resources block.
 LoadOutcome Runner_LoadResources(CStream& res, const LoadProgressFn& progress);
@@ -40,4 +42,5 @@ struct GameHeader {
     std::vector<uint8_t> SupportLib;
 };
 void Runner_WritePayload(CStream& out, const GameHeader& header);
-bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed, std::string& error);
+bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed,
+                           std::string& error);

@@ -115,7 +115,9 @@ int32_t CStream::ReadInteger() {
     return v;
 }
 
-bool CStream::ReadBoolean() { return ReadInteger() > 0; }
+bool CStream::ReadBoolean() {
+    return ReadInteger() > 0;
+}
 
 double CStream::ReadReal() {
     double v;
@@ -232,7 +234,9 @@ void CStream::WriteInteger(int32_t v) {
     WriteBytes(b, 4);
 }
 
-void CStream::WriteReal(double v) { WriteBytes(&v, 8); }
+void CStream::WriteReal(double v) {
+    WriteBytes(&v, 8);
+}
 
 void CStream::WriteString(std::string_view s) {
     WriteInteger(int32_t(s.size()));

@@ -34,7 +34,10 @@ class CStream {
     size_t Position() const { return m_pos; }
     void SetPosition(size_t pos) { m_pos = pos; }
     size_t Remaining() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
-    void Clear() { m_data.clear(); m_pos = 0; }
+    void Clear() {
+        m_data.clear();
+        m_pos = 0;
+    }
 
     int32_t ReadInteger();
     bool ReadBoolean();

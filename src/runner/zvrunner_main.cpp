@@ -66,7 +66,9 @@ const Step kPreparation[] = {
     {80, "Preparing sounds", Sound_PrepareAll, RunnerText::PrepareSounds},
 };
 
-void Fatal(const std::string& text) { RunnerForm_Message(text); }
+void Fatal(const std::string& text) {
+    RunnerForm_Message(text);
+}
 
 // The exception hook's trace: the text, then the call stack one frame a line.
 void TraceException(const std::string& what) {

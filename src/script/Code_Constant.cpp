@@ -375,7 +375,8 @@ std::string Trim(const std::string& s) {
 void Constant_RegisterBuiltins() {
     auto& st = ScriptState();
     for (const RBuiltinConstant& c : kBuiltinConstants)
-        if (st.ClaimName(c.name, ScriptText::KindConstant, "Constants")) Constant_Add(c.name, RValue(c.value));
+        if (st.ClaimName(c.name, ScriptText::KindConstant, "Constants"))
+            Constant_Add(c.name, RValue(c.value));
 }
 
 void Constant_Add(std::string_view name, const RValue& value) {

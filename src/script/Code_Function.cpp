@@ -62,8 +62,8 @@ void CScriptState::Init() {
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
 #define ZV_REGISTER(Name)                                                                                    \
     for (size_t i = 0; i < g_Functions_##Name.count; ++i)                                                    \
-        Function_Register(*this, #Name, g_Functions_##Name.entries[i].name, g_Functions_##Name.entries[i].fn, \
-                          g_Functions_##Name.entries[i].argc);
+        Function_Register(*this, #Name, g_Functions_##Name.entries[i].name,                                  \
+                          g_Functions_##Name.entries[i].fn, g_Functions_##Name.entries[i].argc);
     ZV_FUNCTION_FAMILIES(ZV_REGISTER)
 #undef ZV_REGISTER
     Constant_RegisterBuiltins();

@@ -143,8 +143,7 @@ const char* Op_Binary(int32_t op, const RValue& a, const RValue& b, RValue& out)
         return nullptr;
     case kOpShl:
     case kOpShr: {
-        if (!reals)
-            return op == kOpShl ? ScriptText::WrongTypeShl : ScriptText::WrongTypeShr;
+        if (!reals) return op == kOpShl ? ScriptText::WrongTypeShl : ScriptText::WrongTypeShr;
         bool zero;
         int c = int(ShiftCount(b.val, zero));
         uint64_t v = uint64_t(Value_Round(a.val));

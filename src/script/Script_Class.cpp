@@ -47,8 +47,7 @@ bool Script_CompileScripts(std::string& message) {
         if (!script || script->s_code) continue;
         auto code = std::make_unique<CCode>(script->s_text, false);
         if (!code->Compile()) {
-            std::string text =
-                ScriptText::ScriptCompile + st.scripts.names[i] + "\r" + Code_ErrorText();
+            std::string text = ScriptText::ScriptCompile + st.scripts.names[i] + "\r" + Code_ErrorText();
             Code_ClearError();
             message = text;
             return false;

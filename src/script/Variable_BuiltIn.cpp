@@ -204,8 +204,9 @@ template <int N> bool SetArgumentN(CInstance*, int32_t, const RValue& v) {
 bool GetArgument(CInstance*, int32_t index, RValue& out) {
     auto& st = ScriptState();
     if (st.strictArguments && index >= st.call.count) {
-        ShowError(ScriptText::ArgumentMissing(st.call.name ? *st.call.name : std::string(), index, st.call.count),
-                  false);
+        ShowError(
+            ScriptText::ArgumentMissing(st.call.name ? *st.call.name : std::string(), index, st.call.count),
+            false);
         return false;
     }
     out = st.call.slots[index >= 0 && index < kMaxArgs ? index : 0];

@@ -77,7 +77,9 @@ struct RValue {
         str = rep;
     }
     void Clear() { SetReal(0); }
-    std::string_view Str() const { return str ? std::string_view(str->chars, str->length) : std::string_view(); }
+    std::string_view Str() const {
+        return str ? std::string_view(str->chars, str->length) : std::string_view();
+    }
     std::string StdStr() const { return std::string(Str()); }
 
   private:

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 double IdOf(const CInstance* i) {
     return i ? i->i_id : kOwnerNoone;
 }
@@ -129,7 +128,8 @@ ZV_FUNCTION(f_instance_place) {
     CArgs a{args, argc};
     if (!self) return result.SetReal(kOwnerNoone);
     int32_t obj = a.Int32(2);
-    if (obj == kOwnerSelf || obj == kOwnerOther) obj = (obj == kOwnerSelf ? self : other) ? (obj == kOwnerSelf ? self : other)->i_id : kOwnerNoone;
+    if (obj == kOwnerSelf || obj == kOwnerOther)
+        obj = (obj == kOwnerSelf ? self : other) ? (obj == kOwnerSelf ? self : other)->i_id : kOwnerNoone;
     result.SetReal(IdOf(obj == kOwnerNoone ? nullptr : InstanceAtPlace(self, obj, a.Real(0), a.Real(1))));
 }
 
@@ -227,7 +227,9 @@ ZV_FUNCTION(f_instance_activate_object) {
     CArgs a{args, argc};
     int32_t obj = a.Int32(0);
     for (CInstance* i : Instance_Table().deact) {
-        bool match = obj == kOwnerSelf ? i == self : obj == kOwnerOther ? i == other : Instance_Matches(i, obj);
+        bool match = obj == kOwnerSelf    ? i == self
+                     : obj == kOwnerOther ? i == other
+                                          : Instance_Matches(i, obj);
         if (match) Deactivate(i, false);
     }
     Instance_Table().UpdateActive();

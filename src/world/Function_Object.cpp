@@ -119,8 +119,7 @@ template <class T> bool RetireResource(CResourceTable<T>& t, int32_t i, const ch
 
 ZV_FUNCTION(f_object_delete) {
     CArgs a{args, argc};
-    if (RetireResource(Object_Table(), a.Int32(0), WorldText::DeleteObject))
-        Event_RebuildLists();
+    if (RetireResource(Object_Table(), a.Int32(0), WorldText::DeleteObject)) Event_RebuildLists();
 }
 
 ZV_FUNCTION(f_object_event_clear) {

@@ -47,7 +47,9 @@ class E2E : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Pack(const std::string& args) { return (kBin / "zvpack").string() + " " + args; }
-    std::string Headless(const std::string& env) { return "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 " + env + " "; }
+    std::string Headless(const std::string& env) {
+        return "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 " + env + " ";
+    }
     fs::path dir;
 };
 
@@ -62,8 +64,9 @@ TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
     fs::path game = dir / "demo";
     Result b = Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
     ASSERT_EQ(b.status, 0) << b.output;
-    Result r = Shell(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
-                   game.string());
+    Result r =
+        Shell(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
+              game.string());
     ASSERT_EQ(r.status, 0) << r.output;
     auto frame = TBitmap32_LoadPNG((dir / "cap/frame_120.png").string());
     ASSERT_TRUE(frame) << r.output;
@@ -106,7 +109,8 @@ TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
     std::vector<uint8_t> bytes = Bytes(game);
     bytes[bytes.size() - 30] ^= 0x01;
     fs::path tampered = dir / "tampered";
-    std::ofstream(tampered, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(tampered, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     Result t = Shell(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
     EXPECT_NE(t.status, 0);
     EXPECT_EQ(t.output, "");
@@ -118,7 +122,8 @@ TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
 }
 
 TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
-    Result r = Shell(Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
+    Result r = Shell(
+        Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("rm_broken.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("\"width\""), std::string::npos) << r.output;
@@ -141,7 +146,8 @@ TEST_F(E2E, ZvpackListsTheBuiltinNamesOneALine) {
         Result r = Shell(Pack(command) + " 2>/dev/null");
         EXPECT_EQ(r.status, 0) << command;
         for (const std::string& line : expected)
-            EXPECT_NE(("\n" + r.output).find("\n" + line + "\n"), std::string::npos) << command << ": " << line;
+            EXPECT_NE(("\n" + r.output).find("\n" + line + "\n"), std::string::npos)
+                << command << ": " << line;
     }
     EXPECT_EQ(Shell(Pack("functions --sideways")).status, 2);
 }
@@ -184,8 +190,9 @@ TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
         WriteProject(project, c.settings);
         std::ofstream(input) << c.input;
         ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0) << c.name;
-        Result r = Shell(Headless("ZV_MAX_FRAMES=40 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
-                         game.string());
+        Result r =
+            Shell(Headless("ZV_MAX_FRAMES=40 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
+                  game.string());
         EXPECT_EQ(r.status, 0) << c.name << r.output;
         // Each played frame was presented and captured, except the one that asked to end.
         size_t played = CountFiles(cap) + (c.frames < 40 ? 1 : 0);
@@ -201,8 +208,10 @@ TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
         const char* text;
     };
     const Case cases[] = {
-        {"bad constant name", ", \"constants\": [{\"name\": \"1up\", \"value\": \"3\"}]", "", "Failed to define the constants."},
-        {"script does not compile", ", \"scripts\": [\"scr_bad\"]", "scripts/scr_bad.zvs=x = ;", "Failed to compile the scripts."},
+        {"bad constant name", ", \"constants\": [{\"name\": \"1up\", \"value\": \"3\"}]", "",
+         "Failed to define the constants."},
+        {"script does not compile", ", \"scripts\": [\"scr_bad\"]", "scripts/scr_bad.zvs=x = ;",
+         "Failed to compile the scripts."},
         {"library init does not compile", ", \"library_init\": [\"init.zvs\"]", "init.zvs=y = (;",
          "COMPILATION ERROR in library initialization code"},
     };
@@ -210,7 +219,8 @@ TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
         fs::path project = dir / "p", game = dir / "g";
         fs::remove_all(project);
         fs::create_directories(project / "rooms");
-        std::ofstream(project / "game.json") << "{\"rooms\": [\"rm\"], \"room_order\": [\"rm\"]" << c.gameExtra << "}";
+        std::ofstream(project / "game.json")
+            << "{\"rooms\": [\"rm\"], \"room_order\": [\"rm\"]" << c.gameExtra << "}";
         std::ofstream(project / "rooms/rm.json") << "{}";
         std::string file = c.file;
         if (!file.empty()) {
@@ -239,7 +249,8 @@ TEST_F(E2E, TracingWritesTheBannerAndProgressNextToTheGame) {
     std::getline(lines, second);
     EXPECT_EQ(first, "               Zorvane Runner v8.1.141.11549");
     EXPECT_EQ(second, std::string(86, '*'));
-    for (const char* text : {"Loading sprites", "Loading room order", "Compiling scripts", "Init_Graphics :: Finished", "Ready"})
+    for (const char* text :
+         {"Loading sprites", "Loading room order", "Compiling scripts", "Init_Graphics :: Finished", "Ready"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
     fs::remove(dir / "Trace.log");
     ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2") + game.string() + " --WXTrace").status, 0);

@@ -21,7 +21,8 @@ class PlatformTempDir : public ::testing::Test {
     void SetUp() override {
         // A folder of its own per test and process: the tests run in parallel as separate processes.
         root = std::string(ZV_BINARY_DIR) + "/platform_files_test_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(getpid());
         Platform_RemoveTree(root);
         ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
     }

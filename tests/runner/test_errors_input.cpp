@@ -92,7 +92,7 @@ TEST(Input, KeysTextAndButtons) {
     EXPECT_EQ(in.keyboard_lastchar, "\r");
     in.keyboard_string.clear();
     for (int i = 0; i < 1030; ++i) Input_KeyPress(0x4E2D); // 中
-    EXPECT_EQ(in.keyboard_string.size(), 1025u * 3); // trimmed to 1024 before each addition
+    EXPECT_EQ(in.keyboard_string.size(), 1025u * 3);       // trimmed to 1024 before each addition
 
     Input_MouseDown(2);
     EXPECT_EQ(in.mouse_button, 2);

@@ -15,7 +15,9 @@
 namespace {
 
 // A stand-in runner image: long enough that the data lies past the marker search start.
-std::vector<uint8_t> RunnerImage() { return std::vector<uint8_t>(kMarkerSearchStart + 100, 0x90); }
+std::vector<uint8_t> RunnerImage() {
+    return std::vector<uint8_t>(kMarkerSearchStart + 100, 0x90);
+}
 
 std::vector<uint8_t> Container(const CStream& payload, int32_t version = kContainerVersion) {
     std::vector<uint8_t> image = RunnerImage();

@@ -6,7 +6,9 @@
 
 namespace {
 
-CStream Bytes(std::initializer_list<uint8_t> b) { return CStream(std::vector<uint8_t>(b)); }
+CStream Bytes(std::initializer_list<uint8_t> b) {
+    return CStream(std::vector<uint8_t>(b));
+}
 
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -39,7 +41,10 @@ TEST(Stream, PrimitivesRoundTrip) {
 }
 
 TEST(Stream, BooleanIsTrueOnlyWhenPositive) {
-    struct Case { int32_t stored; bool expected; };
+    struct Case {
+        int32_t stored;
+        bool expected;
+    };
     for (Case c : {Case{1, true}, Case{7, true}, Case{0, false}, Case{-1, false}, Case{INT32_MIN, false}}) {
         CStream s;
         s.WriteInteger(c.stored);

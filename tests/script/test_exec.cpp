@@ -307,7 +307,8 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 2) continue; if (i == 5) break; s += i } "
          "return s * 100 + i",
          "805"},
-        {"var i; for (i = 0; i < 3; i += 1) { if (i == 1) i = \"s\" }", "FAIL: Wrong type of arguments to +."},
+        {"var i; for (i = 0; i < 3; i += 1) { if (i == 1) i = \"s\" }",
+         "FAIL: Wrong type of arguments to +."},
         {"var i; for (i = 0; i < \"3\"; i += 1) {}", "FAIL: Cannot compare arguments."},
         {"var i; for (i = 0; i < 3; i += \"1\") {}", "FAIL: Wrong type of arguments to +."},
         {"var i; for (i = 0; i < 0.5; i += 0.25) {}", "0"},
@@ -324,7 +325,8 @@ TEST_F(ExecTest, LocalsAndLoopsKeepTheGeneralRules) {
         {"var i; i = \"a\"; return string(i + 1)", "FAIL: Wrong type of arguments to +."},
         {"var i; i = \"a\"; return string(i - 1)", "FAIL: Wrong type of arguments to -."},
         {"vv = 1; s = 0; repeat (2) { s = s * 10 + vv; globalvar vv; vv = 7 } return s", "17"},
-        {"ww[2] = 1; s = 0; repeat (2) { s = s * 10 + ww[2]; globalvar ww; ww[2] = 8; ww[2] += 1 } return s", "19"},
+        {"ww[2] = 1; s = 0; repeat (2) { s = s * 10 + ww[2]; globalvar ww; ww[2] = 8; ww[2] += 1 } return s",
+         "19"},
         {"a = 5; if (a < 0 || a > 4) return 1 else return 2", "1"},
         {"a = 5; if (a > 0 && a <= 4) return 1 else return 2", "2"},
         {"a = 4; if (a >= 4 && a != 3) return 1 else return 2", "1"},
@@ -374,8 +376,8 @@ TEST_F(ExecTest, ArgumentFramesAreClearedAfterEachCall) {
 // indices computed apart, for reads, writes and compound writes, on instance and local arrays, including
 // the values where the pair is out of range or not whole.
 TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
-    const char* values[] = {"0", "1", "31999", "32000", "64005", "1023999999", "1024000000", "-1", "-0", "2.5",
-                            "4294967295", "4294967296", "\"7\""};
+    const char* values[] = {"0",  "1",  "31999", "32000",      "64005",      "1023999999", "1024000000",
+                            "-1", "-0", "2.5",   "4294967295", "4294967296", "\"7\""};
     const char* divisors[] = {"2", "32000", "40000"};
     for (const char* x : values)
         for (const char* c : divisors)
@@ -389,7 +391,8 @@ TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
                 const std::string fusedError = failed ? Message() : "";
                 const std::string b = Run(apart);
                 const std::string apartError = failed ? Message() : "";
-                EXPECT_EQ(a.rfind("FAIL", 0) == 0, b.rfind("FAIL", 0) == 0) << fused << " / " << a << " / " << b;
+                EXPECT_EQ(a.rfind("FAIL", 0) == 0, b.rfind("FAIL", 0) == 0)
+                    << fused << " / " << a << " / " << b;
                 EXPECT_EQ(fusedError.empty() ? a : fusedError, apartError.empty() ? b : apartError) << fused;
             }
 }
@@ -399,9 +402,13 @@ TEST_F(ExecTest, SplitIndicesMatchIndicesComputedApart) {
 TEST_F(ExecTest, OffsetIndicesMatchIndicesComputedApart) {
     Run("for (m = 0; m < 6; m += 1) { w[m] = m * 10; w[m, 2] = m * 100 }");
     const char* values[] = {"0", "2", "1.5", "2.5", "-1", "31999", "\"s\""};
-    const char* forms[][2] = {{"w[i + 1]", "w[t]"},       {"w[i - 1]", "w[t]"},   {"w[i + 0.5]", "w[t]"},
-                              {"w[i - 1, 2]", "w[t, 2]"},   {"w[2, i + 1]", "w[2, t]"},
-                              {"w[argument0 - 1]", "w[t]"}, {"w[2, argument0 + 1]", "w[2, t]"}};
+    const char* forms[][2] = {{"w[i + 1]", "w[t]"},
+                              {"w[i - 1]", "w[t]"},
+                              {"w[i + 0.5]", "w[t]"},
+                              {"w[i - 1, 2]", "w[t, 2]"},
+                              {"w[2, i + 1]", "w[2, t]"},
+                              {"w[argument0 - 1]", "w[t]"},
+                              {"w[2, argument0 + 1]", "w[2, t]"}};
     const char* sums[] = {"i + 1", "i - 1", "i + 0.5", "i - 1", "i + 1", "i - 1", "i + 1"};
     for (const char* i : values)
         for (size_t k = 0; k < std::size(forms); ++k) {
@@ -449,7 +456,8 @@ TEST_F(ExecTest, DivisionByConstantsMatchesTheGeneralRule) {
         for (const char* b : divisors)
             for (const char* op : {"mod", "div"}) {
                 std::string fixed = std::string("var a; a = ") + a + "; return a " + op + " " + b;
-                std::string general = std::string("var a, b; a = ") + a + "; b = " + b + "; return a " + op + " b";
+                std::string general =
+                    std::string("var a, b; a = ") + a + "; b = " + b + "; return a " + op + " b";
                 EXPECT_EQ(Run(fixed), Run(general)) << fixed;
                 EXPECT_EQ(Run("x = " + std::string(a) + "; return f(x) " + op + " " + b),
                           Run("x = " + std::string(a) + "; y = " + b + "; return f(x) " + op + " y"))

@@ -188,7 +188,8 @@ TEST_F(RegistryTest, CompileFailureNamesTheScript) {
 TEST_F(RegistryTest, EveryBuiltinNameIsRegisteredOnce) {
     EXPECT_EQ(Function_RegistryErrors(), "");
     // The game flow and the core's variables are reachable from code.
-    for (const char* name : {"game_end", "game_restart", "io_clear"}) EXPECT_GE(Function_Find(name), 0) << name;
+    for (const char* name : {"game_end", "game_restart", "io_clear"})
+        EXPECT_GE(Function_Find(name), 0) << name;
     for (const char* name : {"score", "lives", "health", "error_last"})
         EXPECT_GE(Variable_BuiltinId(name), 0) << name;
 }

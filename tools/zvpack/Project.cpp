@@ -21,13 +21,20 @@ struct Kind {
 
 // Resource kinds in the order the game data stores their sections.
 const Kind kKinds[] = {
-    {Project_LoadExtensions, Project_SaveExtensions}, {Project_LoadTriggers, Project_SaveTriggers},
-    {Project_LoadConstants, Project_SaveConstants},   {Project_LoadSounds, Project_SaveSounds},
-    {Project_LoadSprites, Project_SaveSprites},       {Project_LoadBackgrounds, Project_SaveBackgrounds},
-    {Project_LoadPaths, Project_SavePaths},           {Project_LoadScripts, Project_SaveScripts},
-    {Project_LoadFonts, Project_SaveFonts},           {Project_LoadTimeLines, Project_SaveTimeLines},
-    {Project_LoadObjects, Project_SaveObjects},       {Project_LoadRooms, Project_SaveRooms},
-    {Project_LoadIncludedFiles, Project_SaveIncludedFiles}, {Project_LoadGameInfo, Project_SaveGameInfo},
+    {Project_LoadExtensions, Project_SaveExtensions},
+    {Project_LoadTriggers, Project_SaveTriggers},
+    {Project_LoadConstants, Project_SaveConstants},
+    {Project_LoadSounds, Project_SaveSounds},
+    {Project_LoadSprites, Project_SaveSprites},
+    {Project_LoadBackgrounds, Project_SaveBackgrounds},
+    {Project_LoadPaths, Project_SavePaths},
+    {Project_LoadScripts, Project_SaveScripts},
+    {Project_LoadFonts, Project_SaveFonts},
+    {Project_LoadTimeLines, Project_SaveTimeLines},
+    {Project_LoadObjects, Project_SaveObjects},
+    {Project_LoadRooms, Project_SaveRooms},
+    {Project_LoadIncludedFiles, Project_SaveIncludedFiles},
+    {Project_LoadGameInfo, Project_SaveGameInfo},
 };
 
 } // namespace
@@ -71,6 +78,7 @@ void Project_BuildGame(const fs::path& runnerPath, const fs::path& outPath) {
 
 void Project_ReadGame(const fs::path& gamePath) {
     LoadOutcome r = Runner_LoadGameFile(gamePath.string(), "", nullptr);
-    if (r.status == LoadStatus::ChecksumMismatch) Project_Fail(gamePath, "", "the game data's checksum does not match");
+    if (r.status == LoadStatus::ChecksumMismatch)
+        Project_Fail(gamePath, "", "the game data's checksum does not match");
     if (r.status != LoadStatus::Ok) Project_Fail(gamePath, "", r.message);
 }

@@ -22,9 +22,13 @@ std::string ProjectObject::Field(const char* key) const {
     return m_where.empty() ? std::string(key) : m_where + "." + key;
 }
 
-void ProjectObject::Fail(const char* key, const std::string& what) const { Project_Fail(m_file, Field(key), what); }
+void ProjectObject::Fail(const char* key, const std::string& what) const {
+    Project_Fail(m_file, Field(key), what);
+}
 
-bool ProjectObject::Has(const char* key) const { return m_json->contains(key) && !(*m_json)[key].is_null(); }
+bool ProjectObject::Has(const char* key) const {
+    return m_json->contains(key) && !(*m_json)[key].is_null();
+}
 
 const json& ProjectObject::Raw(const char* key) const {
     if (!Has(key)) Fail(key, "missing");
@@ -39,14 +43,18 @@ int32_t ProjectObject::Int(const char* key) const {
     if (x < INT32_MIN || x > int64_t(UINT32_MAX)) Fail(key, "integer out of range");
     return int32_t(uint32_t(x));
 }
-int32_t ProjectObject::Int(const char* key, int32_t def) const { return Has(key) ? Int(key) : def; }
+int32_t ProjectObject::Int(const char* key, int32_t def) const {
+    return Has(key) ? Int(key) : def;
+}
 
 double ProjectObject::Real(const char* key) const {
     const json& v = Raw(key);
     if (!v.is_number()) Fail(key, "expected a number");
     return v.get<double>();
 }
-double ProjectObject::Real(const char* key, double def) const { return Has(key) ? Real(key) : def; }
+double ProjectObject::Real(const char* key, double def) const {
+    return Has(key) ? Real(key) : def;
+}
 
 bool ProjectObject::Bool(const char* key) const {
     const json& v = Raw(key);
@@ -54,14 +62,18 @@ bool ProjectObject::Bool(const char* key) const {
     if (v.is_number_integer()) return v.get<int64_t>() > 0;
     Fail(key, "expected true or false");
 }
-bool ProjectObject::Bool(const char* key, bool def) const { return Has(key) ? Bool(key) : def; }
+bool ProjectObject::Bool(const char* key, bool def) const {
+    return Has(key) ? Bool(key) : def;
+}
 
 std::string ProjectObject::Str(const char* key) const {
     const json& v = Raw(key);
     if (!v.is_string()) Fail(key, "expected a string");
     return v.get<std::string>();
 }
-std::string ProjectObject::Str(const char* key, const std::string& def) const { return Has(key) ? Str(key) : def; }
+std::string ProjectObject::Str(const char* key, const std::string& def) const {
+    return Has(key) ? Str(key) : def;
+}
 
 ProjectObject ProjectObject::Obj(const char* key) const {
     const json& v = Raw(key);
@@ -91,7 +103,9 @@ json Project_ReadJson(const fs::path& file) {
     }
 }
 
-void Project_WriteJson(const fs::path& file, const json& j) { Project_WriteText(file, j.dump(2) + "\n"); }
+void Project_WriteJson(const fs::path& file, const json& j) {
+    Project_WriteText(file, j.dump(2) + "\n");
+}
 
 std::string Project_ReadText(const fs::path& file) {
     std::ifstream f(file, std::ios::binary);

@@ -68,7 +68,8 @@ struct ProjectSlot {
     std::string name;
     std::string stem; // file stem under the kind's folder
 };
-std::vector<ProjectSlot> Project_ParseList(const nlohmann::json& list, const fs::path& gameJson, const char* kind);
+std::vector<ProjectSlot> Project_ParseList(const nlohmann::json& list, const fs::path& gameJson,
+                                           const char* kind);
 // Makes the list for game.json from the table's names; fills stems for the files to write.
 nlohmann::json Project_MakeList(const std::vector<std::string>& names, const std::vector<bool>& exists,
                                 std::vector<std::string>& stems);

@@ -46,16 +46,11 @@ const BoolField kBools[] = {
 };
 
 const IntField kInts[] = {
-    {"scaling", &GameSettings::Scaling},
-    {"window_color", &GameSettings::WindowColor},
-    {"color_depth", &GameSettings::ColorDepth},
-    {"resolution", &GameSettings::Resolution},
-    {"frequency", &GameSettings::Frequency},
-    {"device_flags", &GameSettings::DeviceFlags},
-    {"priority", &GameSettings::Priority},
-    {"load_alpha", &GameSettings::LoadAlpha},
-    {"error_flags", &GameSettings::ErrorFlags},
-    {"reserved820", &GameSettings::Reserved820},
+    {"scaling", &GameSettings::Scaling},        {"window_color", &GameSettings::WindowColor},
+    {"color_depth", &GameSettings::ColorDepth}, {"resolution", &GameSettings::Resolution},
+    {"frequency", &GameSettings::Frequency},    {"device_flags", &GameSettings::DeviceFlags},
+    {"priority", &GameSettings::Priority},      {"load_alpha", &GameSettings::LoadAlpha},
+    {"error_flags", &GameSettings::ErrorFlags}, {"reserved820", &GameSettings::Reserved820},
 };
 
 struct ImageField {
@@ -95,7 +90,8 @@ void Project_LoadGame(const fs::path& dir, const json& game) {
         if (hex.size() != 32) g.Fail("guid", "expected 32 hexadecimal digits");
         for (size_t i = 0; i < 16; ++i) {
             auto nib = [&](char c) {
-                if (!std::isxdigit(static_cast<unsigned char>(c))) g.Fail("guid", "expected 32 hexadecimal digits");
+                if (!std::isxdigit(static_cast<unsigned char>(c)))
+                    g.Fail("guid", "expected 32 hexadecimal digits");
                 return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
             };
             rg.GameGuid[i] = uint8_t(nib(hex[2 * i]) << 4 | nib(hex[2 * i + 1]));

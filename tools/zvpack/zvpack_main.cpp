@@ -61,13 +61,21 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
             dst = argv[++i];
             return true;
         };
-        if (s == "-h" || s == "--help") a.help = true;
-        else if (s == "-o" || s == "--output") { if (!value(a.out)) return false; }
-        else if (s == "--runner") { if (!value(a.runner)) return false; }
-        else if (s == "--frames") { if (!value(a.frames)) return false; }
-        else if (s == "--headless") a.headless = true;
-        else if (s.size() > 1 && s[0] == '-') { error = "unknown option " + s; return false; }
-        else a.positional.push_back(s);
+        if (s == "-h" || s == "--help")
+            a.help = true;
+        else if (s == "-o" || s == "--output") {
+            if (!value(a.out)) return false;
+        } else if (s == "--runner") {
+            if (!value(a.runner)) return false;
+        } else if (s == "--frames") {
+            if (!value(a.frames)) return false;
+        } else if (s == "--headless")
+            a.headless = true;
+        else if (s.size() > 1 && s[0] == '-') {
+            error = "unknown option " + s;
+            return false;
+        } else
+            a.positional.push_back(s);
     }
     return true;
 }
