@@ -328,7 +328,7 @@ void Run_Game() {
             Platform_PumpMessages();
         } catch (const std::exception& e) {
             // One failing pass must not end the game.
-            Trace(std::string("Unhandled Exception - ") + e.what());
+            Trace(RunnerText::UnhandledException + std::string(e.what()));
         }
     }
     if (!rg.GameRunning) Run_GameEnd();

@@ -218,7 +218,7 @@ LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDi
             auto block = data.ReadStreamC();
             GameSettings_Read(*block, rg.SettingsVersion, rg.Settings);
         }
-        show(1, "Reading data");
+        show(1, RunnerText::ProgressReading);
 
         std::string libName = data.ReadString();
         {

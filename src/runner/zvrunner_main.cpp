@@ -72,8 +72,8 @@ void Fatal(const std::string& text) {
 
 // The exception hook's trace: the text, then the call stack one frame a line.
 void TraceException(const std::string& what) {
-    Trace("Unhandled Exception - " + what);
-    Trace("Stack Trace");
+    Trace(RunnerText::UnhandledException + what);
+    Trace(RunnerText::StackTrace);
     void* frames[64];
     int n = backtrace(frames, 64);
     char** names = backtrace_symbols(frames, n);
@@ -102,7 +102,7 @@ int LoadAndRun() {
     auto progress = [&](int percent, const std::string& text) {
         if (!windowShown) {
             LoadForm_Show();
-            LoadForm_Progress(0, "Loading");
+            LoadForm_Progress(0, RunnerText::ProgressLoading);
             windowShown = true;
         }
         LoadForm_Progress(percent, text);
@@ -126,7 +126,7 @@ int LoadAndRun() {
                 return 1;
             }
         }
-        progress(90, "Preparing graphics");
+        progress(90, RunnerText::ProgressGraphics);
         if (!RunnerForm_InitGraphics()) {
             LoadForm_Hide();
             std::fprintf(stderr, "%s\n", Platform_LastError().c_str());
@@ -135,7 +135,7 @@ int LoadAndRun() {
         RunnerForm_AttachInput();
         io_clear();
         Input_ResetKeyMap();
-        progress(100, "Ready");
+        progress(100, RunnerText::ProgressReady);
         LoadForm_Hide();
         Run_Game();
     } catch (const std::exception& e) {
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     } else if (script && *script && !Platform_InputScriptLoad(script, error)) {
         std::fprintf(stderr, "ZV_INPUT: %s\n", error.c_str());
     } else if (!Platform_VideoInit() || !Platform_WindowCreate(640, 480)) {
-        std::fprintf(stderr, "Cannot open the game window: %s\n", Platform_LastError().c_str());
+        std::fprintf(stderr, "%s%s\n", RunnerText::NoWindow, Platform_LastError().c_str());
     } else {
         status = LoadAndRun();
     }
