@@ -7,6 +7,7 @@
 #include "runner/Run_Main.h"
 #include "runner/Runner_Texts.h"
 #include "script/Function_Args.h"
+#include "world/World_Runner.h"
 
 #include <algorithm>
 
@@ -145,7 +146,7 @@ ZV_FUNCTION(f_room_instance_add) {
     ri.x = a.Real(1);
     ri.y = a.Real(2);
     ri.object = a.Int32(3);
-    ri.id = ++Room_State().lastInstanceId;
+    ri.id = Room_NewInstanceId();
     r->r_startinstance.push_back(ri);
     result.SetReal(ri.id);
 }

@@ -3,6 +3,7 @@
 #include "runner/Room_Class.h"
 #include "runner/Run_State.h"
 #include "runner/Runner_Sections.h"
+#include "world/World_Runner.h"
 
 RoomState::RoomState() = default;
 RoomState::~RoomState() = default;
@@ -15,6 +16,9 @@ CResourceTable<CRoom>& Room_Table() {
 }
 std::vector<int32_t>& Room_Order() {
     return Room_State().order;
+}
+int32_t Room_NewInstanceId() {
+    return ++Room_State().lastInstanceId;
 }
 
 bool Room_LoadSection(CStream& s) {

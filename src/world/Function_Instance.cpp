@@ -2,13 +2,13 @@
 // motion functions.
 #include "graphics/Sprite_Class.h"
 #include "library/Function_Math.h"
-#include "runner/Room_Main.h"
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Object_Main.h"
 #include "world/World_Run.h"
+#include "world/World_Runner.h"
 #include "world/World_Texts.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ ZV_FUNCTION(f_instance_copy) {
     inst->Create(self->i_x, self->i_y, 0, self->i_objectindex);
     inst->Assign(*self);
     inst->i_marked = false;
-    inst->i_id = ++Room_State().lastInstanceId;
+    inst->i_id = Room_NewInstanceId();
     Instance_Table().Add(inst);
     if (Value_IsTrue(a.Real(0))) PerformEvent(inst, inst, EV_CREATE, 0);
     result.SetReal(inst->i_id);

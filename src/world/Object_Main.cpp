@@ -1,11 +1,12 @@
 #include "world/Object_Main.h"
 
-#include "runner/Room_Main.h"
+#include "runner/Resource_Table.h"
 #include "runner/Room_Run.h"
 #include "runner/Run_Error.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
+#include "world/World_Runner.h"
 #include "world/World_Texts.h"
 
 CInstance* CreateInstance(int32_t object, double x, double y) {
@@ -14,7 +15,7 @@ CInstance* CreateInstance(int32_t object, double x, double y) {
         return nullptr;
     }
     auto* inst = new CInstance();
-    inst->Create(x, y, ++Room_State().lastInstanceId, object);
+    inst->Create(x, y, Room_NewInstanceId(), object);
     Instance_Table().Add(inst);
     PerformEvent(inst, inst, EV_CREATE, 0);
     return inst;
