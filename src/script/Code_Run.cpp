@@ -139,7 +139,7 @@ namespace {
 template <int32_t N> int32_t RunBlockN(const XNode& n, XFrame& f) {
     int32_t code = kDone;
     [&]<size_t... I>(std::index_sequence<I...>) {
-        (((code = n.kids[I]->run(*n.kids[I], f)) == kDone) && ...);
+        (void)(((code = n.kids[I]->run(*n.kids[I], f)) == kDone) && ...);
     }
     (std::make_index_sequence<size_t(N)>());
     return code;
@@ -742,6 +742,7 @@ template <int32_t N> bool ValCallScript(const XNode& n, XFrame& f, RValue& out) 
     return CallProtocol<true>(st, index, *code, f.self, f.other, out, true, args, argc,
                               [&st, args, argc, top](int32_t high) {
                                   if constexpr (N > 0) {
+                                      (void)argc; // the count is fixed here
                                       // Usually the call wrote no slot past its arguments: those are cleared
                                       // unrolled.
                                       if (high <= N) [&]<size_t... I>(std::index_sequence<I...>) {
