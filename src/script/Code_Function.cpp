@@ -11,7 +11,7 @@
 
 // Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
-// multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
+// dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
 #define ZV_FUNCTION_FAMILIES(X)                                                                              \
     X(MathNumbers)                                                                                           \
     X(MathStrings)                                                                                           \
@@ -22,7 +22,8 @@
     X(WorldCollisions)                                                                                       \
     X(WorldObjects)                                                                                          \
     X(Game)                                                                                                  \
-    X(Rooms)
+    X(Rooms)                                                                                                 \
+    X(Dates)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)
