@@ -1,6 +1,7 @@
 // Dates and times for game code: a real whose whole part counts days from 30 December 1899 and whose
 // fraction is the part of the day gone since midnight, on the proleptic Gregorian calendar in local time.
 #include "platform/Platform_Clock.h"
+#include "runner/Run_Main.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 
@@ -106,11 +107,19 @@ int64_t TimeMs(int64_t h, int64_t mi, int64_t s) {
     return h * kMsPerHour + mi * kMsPerMinute + s * kMsPerSecond;
 }
 
+// Under the virtual clock of ZV_NO_WAIT the present starts at 1 January 2000, 00:00 local time, and
+// moves with the frames, so two runs of a game see the same dates (Unix milliseconds of that moment).
+constexpr int64_t kVirtualStartMs = 946684800000;
+
 // The present moment in local time, as a date-time.
 RMoment Now() {
-    const int64_t micro = Platform_WallMicroTime();
-    const int64_t ms = FloorDiv(micro, 1000);
-    const int64_t local = ms + Platform_LocalOffset(FloorDiv(ms, kMsPerSecond)) * kMsPerSecond;
+    int64_t local;
+    if (Run_Modes().NoWait) {
+        local = kVirtualStartMs + FloorDiv(Run_Time(), 1000);
+    } else {
+        const int64_t ms = FloorDiv(Platform_WallMicroTime(), 1000);
+        local = ms + Platform_LocalOffset(FloorDiv(ms, kMsPerSecond)) * kMsPerSecond;
+    }
     RMoment m;
     m.day = FloorDiv(local, kMsPerDay) + kUnixEpochDay;
     m.ms = local - FloorDiv(local, kMsPerDay) * kMsPerDay;

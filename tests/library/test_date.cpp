@@ -1,6 +1,8 @@
 // Dates and times as game code sees them: days from 30 December 1899 with the time of day as fraction.
 #include "Script_Test.h"
 
+#include "runner/Run_Main.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -229,4 +231,15 @@ TEST_F(DateTest, ThePresentMomentIsLocal) {
     ZoneScope::Set("XYZ-3"); // three hours ahead of UTC
     const double ahead = std::stod(Run("return date_current_datetime()"));
     EXPECT_NEAR(ahead - utc, 0.125, 1.0 / 1440);
+}
+
+TEST_F(DateTest, TheVirtualClockGivesEveryRunTheSamePresent) {
+    Run_Modes().NoWait = true;
+    RunCases({
+        Case{"date_current_datetime() == date_create_datetime(2000, 1, 1, 0, 0, 0)", "1"},
+        Case{"string(current_year) + \"-\" + string(current_month) + \"-\" + string(current_day)",
+             "\"2000-1-1\""},
+        Case{"current_time", "0"},
+    });
+    Run_Modes().NoWait = false;
 }
