@@ -175,10 +175,9 @@ void Real(RValue& result, double v) {
 }
 
 // Routines over one date argument: nothing (real 0) when the argument is no date.
-template <typename F> void WithDate(RValue& result, RValue* args, F f) {
+template <typename F> void WithDate(RValue* args, F f) {
     RMoment m;
     if (Split(args[0].val, m)) f(m);
-    (void)result;
 }
 
 ZV_FUNCTION(f_date_current_datetime) {
@@ -261,7 +260,7 @@ ZV_FUNCTION(f_date_inc_second) {
 }
 
 void Get(RValue& result, RValue* args, Field f) {
-    WithDate(result, args, [&](const RMoment& m) { Real(result, double(GetField(m, f))); });
+    WithDate(args, [&](const RMoment& m) { Real(result, double(GetField(m, f))); });
 }
 ZV_FUNCTION(f_date_get_year) {
     Get(result, args, Field::Year);
@@ -293,7 +292,7 @@ ZV_FUNCTION(f_date_get_day_of_year) {
 
 // Whole units gone since 1 January of the date's year at midnight.
 void SinceYearStart(RValue& result, RValue* args, int64_t unitMs) {
-    WithDate(result, args, [&](const RMoment& m) {
+    WithDate(args, [&](const RMoment& m) {
         const int64_t start = DayFromCivil(CivilFromDay(m.day).year, 1, 1);
         Real(result, double(((m.day - start) * kMsPerDay + m.ms) / unitMs));
     });
@@ -392,21 +391,19 @@ ZV_FUNCTION(f_date_time_string) {
 }
 
 ZV_FUNCTION(f_date_days_in_month) {
-    WithDate(result, args, [&](const RMoment& m) {
+    WithDate(args, [&](const RMoment& m) {
         const RCivil c = CivilFromDay(m.day);
         Real(result, DaysInMonth(c.year, c.month));
     });
 }
 ZV_FUNCTION(f_date_days_in_year) {
-    WithDate(result, args,
-             [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 366 : 365); });
+    WithDate(args, [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 366 : 365); });
 }
 ZV_FUNCTION(f_date_leap_year) {
-    WithDate(result, args,
-             [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 1 : 0); });
+    WithDate(args, [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 1 : 0); });
 }
 ZV_FUNCTION(f_date_is_today) {
-    WithDate(result, args, [&](const RMoment& m) { Real(result, m.day == Now().day ? 1 : 0); });
+    WithDate(args, [&](const RMoment& m) { Real(result, m.day == Now().day ? 1 : 0); });
 }
 
 const RFunctionEntry kDateFunctions[] = {
