@@ -3,8 +3,6 @@
 // run the same table, so both always play the same frame.
 #pragma once
 
-#include <span>
-
 struct FramePhase {
     const char* name;
     void (*run)();
@@ -12,6 +10,5 @@ struct FramePhase {
     bool stopIfPending;
 };
 
-std::span<const FramePhase> Run_FramePhases();
 // Runs the phases in order; false when a pending request ended the frame early.
 bool Run_FramePhasesAll();

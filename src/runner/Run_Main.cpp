@@ -83,10 +83,6 @@ void HandleFunctionKeys() {
     }
 }
 
-bool Pending() {
-    return Run_Global().RoomChangeRequest != kRequestNone;
-}
-
 void DrawIfAutomatic() {
     if (Run_Global().AutomaticDraw) Room_Draw();
 }
@@ -135,14 +131,10 @@ RunModes& Run_Modes() {
     return Loop().Modes;
 }
 
-std::span<const FramePhase> Run_FramePhases() {
-    return kFramePhases;
-}
-
 bool Run_FramePhasesAll() {
     for (const FramePhase& p : kFramePhases) {
         p.run();
-        if (p.stopIfPending && Pending()) return false;
+        if (p.stopIfPending && Run_RequestPending()) return false;
     }
     return true;
 }

@@ -159,16 +159,21 @@ const RBuiltinAccessor kCoreVariables[] = {
 
 ZV_VARIABLE_FAMILY(Core, kCoreVariables);
 
-void Run_SetLives(double lives) {
-    double& held = G().lives;
+namespace {
+
+// A value that tells every instance when it falls from above 0 to 0 or below.
+void SetFalling(double& held, double value, void (*fell)()) {
     const double old = held;
-    held = lives;
-    if (old > 0 && lives <= 0) Event_NoMoreLives();
+    held = value;
+    if (old > 0 && value <= 0) fell();
+}
+
+} // namespace
+
+void Run_SetLives(double lives) {
+    SetFalling(G().lives, lives, Event_NoMoreLives);
 }
 
 void Run_SetHealth(double health) {
-    double& held = G().health;
-    const double old = held;
-    held = health;
-    if (old > 0 && health <= 0) Event_NoMoreHealth();
+    SetFalling(G().health, health, Event_NoMoreHealth);
 }
