@@ -42,14 +42,14 @@ bool ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
-std::string Show(const RValue& v) {
+} // namespace
+
+std::string Zvpack_ShowValue(const RValue& v) {
     if (v.IsString()) return v.StdStr();
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v.val == 0 ? 0.0 : v.val);
     return std::string(buf, r.ptr);
 }
-
-} // namespace
 
 int Zvpack_Eval(int argc, char** argv) {
     std::string code, file;
@@ -132,7 +132,7 @@ int Zvpack_Eval(int argc, char** argv) {
     RValue result;
     if (!unit.ExecuteAndReport(&temp, &temp, result)) return 1;
     if (timed) std::fprintf(stderr, "elapsed=%.6f\n", double(std::clock() - start) / CLOCKS_PER_SEC);
-    std::string shown = Show(result);
+    std::string shown = Zvpack_ShowValue(result);
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
     return 0;

@@ -3,7 +3,6 @@
 #include "runner/Run_State.h"
 #include "script/Script_State.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -16,12 +15,6 @@ const char* const kUsage =
     "  --variables    every built-in variable, followed by \"read-only\" when game code cannot set it\n"
     "  --constants    every built-in constant and its value\n"
     "Fails with the registry's message when a built-in name is registered twice.\n";
-
-std::string Number(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v);
-    return std::string(buf, r.ptr);
-}
 
 } // namespace
 
@@ -58,10 +51,7 @@ int Zvpack_Functions(int argc, char** argv) {
         break;
     case kConstants:
         for (size_t i = 0; i < st.constNames.size(); ++i)
-            out +=
-                st.constNames[i] + ' ' +
-                (st.constValues[i].IsString() ? st.constValues[i].StdStr() : Number(st.constValues[i].val)) +
-                '\n';
+            out += st.constNames[i] + ' ' + Zvpack_ShowValue(st.constValues[i]) + '\n';
         break;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
