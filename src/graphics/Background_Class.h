@@ -23,6 +23,9 @@ class CBackground {
     void SaveToStream(CStream& s) const;
     int32_t Width() const { return i_bitmap.s_w; }
     int32_t Height() const { return i_bitmap.s_h; }
+    // The texture of the image; making it frees the old one first.
+    void MakeTexture();
+    void FreeTexture();
 };
 
 CResourceTable<CBackground>& Background_Table();

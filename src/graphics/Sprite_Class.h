@@ -43,6 +43,13 @@ class CSprite {
     // Rebuilds the masks from the subimages and then the box.
     void ComputeMask(bool sepmasks, int32_t bbmode, RRect bbox, int32_t kind, int32_t tolerance);
     void FreeMask();
+
+    // Textures: one per subimage; making them frees the old ones first.
+    void MakeTextures();
+    void FreeTextures();
+    // The texture of a subimage, taken modulo the count (negative ones counted from the end); -1
+    // for a sprite without subimages.
+    int32_t Texture(double subimg) const;
 };
 
 CResourceTable<CSprite>& Sprite_Table();

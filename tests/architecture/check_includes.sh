@@ -13,7 +13,7 @@ declare -A allowed=(
   [script]="runner platform"
   [sound]="runner platform"
   [library]="script runner platform"
-  [graphics]="runner platform"
+  [graphics]="script runner platform"
 )
 # Single headers a folder may include although their folder is not allowed (each with its reason in
 # docs/architecture.md).

@@ -1,0 +1,69 @@
+// Drawing on the device: textures, render states and primitives, gathered into batches so that
+// consecutive draws with one texture and one state reach the card as one draw call.
+#pragma once
+
+#include <cstdint>
+
+// The vertex of all 2D drawing: position, colour 0xAARRGGBB (alpha in the top byte), texture
+// coordinates. Positions are in drawing coordinates, whose pixel (i, j) has its centre at (i, j);
+// the transform maps them onto the target.
+struct GpuVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(GpuVertex) == 24, "vertices are handed to the card as they are");
+
+// The game's primitive kinds, with their numbers.
+enum class GpuPrimitive : int32_t {
+    PointList = 1,
+    LineList = 2,
+    LineStrip = 3,
+    TriangleList = 4,
+    TriangleStrip = 5,
+    TriangleFan = 6
+};
+
+// A texture of the platform's table; 0 is none. A freed or unknown handle is refused by every call.
+using GpuTexture = uint32_t;
+
+// A texture of exactly w x h from BGRA pixels (rows top-down); null pixels give transparent black.
+// 0 when w or h is not positive or too large for the card.
+GpuTexture Platform_GpuTextureCreate(int32_t w, int32_t h, const uint8_t* bgra);
+// Replaces the rectangle (x, y, w, h) of the texture, clipped to it; false for an unknown texture.
+bool Platform_GpuTextureUpdate(GpuTexture t, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* bgra);
+void Platform_GpuTextureFree(GpuTexture t);
+bool Platform_GpuTextureExists(GpuTexture t);
+// Textures alive now; lets tests see that freeing gives them back.
+int32_t Platform_GpuTextureCount();
+
+// States. Each holds until changed; a change ends the batch being gathered.
+void Platform_GpuSetTexture(GpuTexture t); // 0 (or an unknown handle) draws untextured
+// Blend factors by the game's numbers: 1 zero, 2 one, 3 source colour, 4 inverse source colour,
+// 5 source alpha, 6 inverse source alpha, 7 destination alpha, 8 inverse destination alpha,
+// 9 destination colour, 10 inverse destination colour, 11 source alpha saturated.
+void Platform_GpuSetBlend(int32_t src, int32_t dest);
+void Platform_GpuSetBlendEnabled(bool on);
+void Platform_GpuSetTextureFilter(bool linear);
+void Platform_GpuSetTextureRepeat(bool repeat);
+// True: texture colour and alpha times the vertex colour; false: the texture alone.
+void Platform_GpuSetTextureModulate(bool modulate);
+// The viewport in pixels of the drawing area, origin at its top-left corner.
+void Platform_GpuSetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+// The transform (column-major 4 x 4) from drawing coordinates to clip space, y growing downwards
+// on the target. The device adds the half-pixel offset that puts pixel centres on whole coordinates.
+void Platform_GpuSetTransform(const float m[16]);
+
+// Draws n vertices as the kind says; a kind outside 1..6 or too few vertices draw nothing.
+void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n);
+// One quad as two triangles: corners top-left, top-right, bottom-right, bottom-left.
+void Platform_GpuDrawQuad(const GpuVertex v[4]);
+// Hands the gathered batch to the card. Presents, read-backs and clears do it themselves.
+void Platform_GpuFlush();
+// Draw calls handed to the card since the device was made; for tests of the batching.
+int64_t Platform_GpuDrawCalls();
+// Batching on (default) or every draw handed over at once, for comparing both ways.
+void Platform_GpuSetBatching(bool on);
+
+// Clears the viewport's rectangle: colour (0x00BBGGRR with alpha 0..1) and depth to 1.
+void Platform_GpuClear(int32_t color, double alpha);
