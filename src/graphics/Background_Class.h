@@ -17,7 +17,11 @@ class CBackground {
     int32_t i_tex = -1;
 
     void Clear() { *this = CBackground(); }
-    void Assign(const CBackground& other) { *this = other; }
+    // A deep copy; the texture stays with the original (the copy makes its own).
+    void Assign(const CBackground& other) {
+        *this = other;
+        i_tex = -1;
+    }
     // False for a wrong record version or a bad image record; throws EStreamError on truncation.
     bool LoadFromStream(CStream& s);
     void SaveToStream(CStream& s) const;

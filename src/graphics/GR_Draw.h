@@ -6,6 +6,9 @@
 #include <cstdint>
 
 struct DrawState {
+    DrawState();
+    // Rebuilds the circle table for a precision (clamped to 4..64, down to a multiple of 4).
+    void SetPrecision(int32_t p);
     uint32_t color = 0xFF000000; // device colour 0xAARRGGBB with the current alpha in the top byte
     double alpha = 1.0;
     double depth = 0.0;
@@ -30,11 +33,11 @@ void GR_Draw_Simple(int32_t tex, double x, double y);
 void GR_Draw_Transformed(int32_t tex, int32_t color, double alpha, double angle, double xscale, double yscale,
                          double x, double y, double xorig, double yorig);
 // Corners top-left, top-right, bottom-right, bottom-left; white with that alpha.
-void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3, double y3,
-                      double x4, double y4);
+void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3,
+                      double y3, double x4, double y4);
 // The part (left, top, width, height) of the picture at (x, y), scaled and rotated about (x, y).
-void GR_Draw_Part(int32_t tex, int32_t color, double alpha, double angle, double left, double top, double width,
-                  double height, double x, double y, double xscale, double yscale);
+void GR_Draw_Part(int32_t tex, int32_t color, double alpha, double angle, double left, double top,
+                  double width, double height, double x, double y, double xscale, double yscale);
 // As the part, with corner colours top-left, top-right, bottom-right, bottom-left.
 void GR_Draw_General(int32_t tex, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha, double angle,
                      double left, double top, double width, double height, double x, double y, double xscale,

@@ -24,5 +24,7 @@ void GR_Texture_Free(int32_t id);
 bool GR_Texture_Exists(int32_t id);
 // The slot of a valid id, else null.
 const RTextureSlot* GR_Texture_Get(int32_t id);
+// Makes the textures of every background, then every sprite, of the game (start-up).
+void GR_MakeGameTextures();
 // Frees every texture (game end).
 void GR_Texture_FreeAll();

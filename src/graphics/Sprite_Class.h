@@ -30,7 +30,11 @@ class CSprite {
     int32_t i_reserved = 0;
 
     void Clear();
-    void Assign(const CSprite& other) { *this = other; }
+    // A deep copy; the textures stay with the original (the copy makes its own).
+    void Assign(const CSprite& other) {
+        *this = other;
+        i_tex.assign(i_bitmap.size(), -1);
+    }
     // False for a wrong record version or a bad image or mask record; throws EStreamError on truncation.
     bool LoadFromStream(CStream& s);
     void SaveToStream(CStream& s) const;

@@ -2,6 +2,8 @@
 // of persistent rooms, carried persistent instances, views that follow instances, and what the main
 // loop asks of the running room (speed, drawing, scrolling).
 #include "runner/Room_Run.h"
+#include "graphics/Graphics_Room.h"
+#include "graphics/Room_Draw.h"
 
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
@@ -292,14 +294,19 @@ void Room_FollowViews() {
 void Room_Draw() {
     CRunRoom* run = Room_Running();
     if (!run) return;
-    run->inst.SortByDepth();
     Room_FollowViews();
     DrawnViews_Fill(run->room);
-    // Until room drawing arrives, the draw events still run, in depth order, for visible instances.
-    std::vector<CInstance*> order = run->inst.list;
-    for (CInstance* i : order)
-        if (!i->i_marked && i->i_visible) PerformEvent(i, i, EV_DRAW, 0);
-    if (Platform_DeviceExists() && run->room.r_showcolor) Platform_DeviceClear(run->room.r_color, 1.0);
+    const RunGlobal& rg = Run_Global();
+    RoomDrawInputs in;
+    in.windowColor = rg.Settings.WindowColor;
+    in.cursorSprite = rg.cursor_sprite;
+    in.stepCounter = rg.FrameCounter;
+    GR_DrawRoom(run->room, in);
+}
+
+const CRoom* DrawRoom_Current() {
+    CRunRoom* run = Room_Running();
+    return run ? &run->room : nullptr;
 }
 
 void Room_ScrollBackgrounds() {

@@ -1,5 +1,7 @@
 #include "runner/Runner_Form.h"
 
+#include "graphics/GR_Texture.h"
+
 #include "graphics/BM32_Bitmap.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
@@ -117,6 +119,7 @@ bool RunnerForm_InitGraphics() {
     Platform_WindowSetFullScreen(s.FullScreen);
     Trace("Init_Graphics :: Background_InitTextures");
     Trace("Init_Graphics :: Sprite_InitTextures");
+    GR_MakeGameTextures();
     Trace("Init_Graphics :: Background_FontTextures");
     Trace("Init_Graphics :: GR_D3D_Start_Frame");
     Platform_DeviceBeginFrame();

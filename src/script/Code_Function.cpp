@@ -23,7 +23,9 @@
     X(WorldObjects)                                                                                          \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
-    X(Dates)
+    X(Dates)                                                                                                 \
+    X(Drawing)                                                                                               \
+    X(DrawSprites)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

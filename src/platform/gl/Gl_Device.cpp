@@ -82,12 +82,14 @@ void FreeSurface(GlSurface& s) {
     s = GlSurface{};
 }
 
+// The drawing area has no alpha channel, as a window's back buffer: blend factors that read the
+// destination alpha see 1, and what is read back is opaque.
 bool MakeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
     s.w = w;
     s.h = h;
     glGenTextures(1, &s.color);
     glBindTexture(GL_TEXTURE_2D, s.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -261,6 +263,7 @@ void Platform_DeviceDestroy() {
     GlDeviceState& d = Dev();
     if (!d.context) return;
     SDL_GL_MakeCurrent(Platform_State().window, d.context);
+    Gl_RenderDestroy();
     FreeSurface(d.target);
     FreeSurface(d.presented);
     SDL_GL_MakeCurrent(Platform_State().window, nullptr);
@@ -275,6 +278,7 @@ bool Platform_DeviceExists() {
 void Platform_DeviceSetDrawingArea(int32_t w, int32_t h) {
     GlDeviceState& d = Dev();
     if (!MakeCurrent() || w <= 0 || h <= 0 || (w == d.target.w && h == d.target.h)) return;
+    Gl_RenderFlush();
     ResizeSurface(d.target, w, h, true);
     ResizeSurface(d.presented, w, h, false);
     Gl_BindTarget();
@@ -316,6 +320,7 @@ void Platform_DeviceBeginFrame() {
 
 void Platform_DeviceClear(int32_t color, double alpha) {
     if (!MakeCurrent()) return;
+    Gl_RenderFlush();
     GlStateKeeper keep;
     Gl_BindTarget();
     glDisable(GL_SCISSOR_TEST);
@@ -326,6 +331,7 @@ void Platform_DeviceClear(int32_t color, double alpha) {
 void Platform_DevicePresent() {
     GlDeviceState& d = Dev();
     if (!MakeCurrent()) return;
+    Gl_RenderFlush();
     GlStateKeeper keep;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presented.fbo);
@@ -355,6 +361,7 @@ bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std
         w = h = 0;
         return false;
     }
+    Gl_RenderFlush();
     GlStateKeeper keep;
     return ReadSurface(Dev().target, x, y, w, h, bgra);
 }

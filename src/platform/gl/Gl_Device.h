@@ -13,3 +13,7 @@ void Gl_BindTarget();
 // Composes the last presented picture into the window as a present would and reads the window's
 // pixels back (BGRA, top-down) without showing them; lets tests check the scaling and the bands.
 bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h);
+// The drawing calls' batch goes to the card before anything reads, presents or resizes the target;
+// their objects go before the context does.
+void Gl_RenderFlush();
+void Gl_RenderDestroy();

@@ -1,10 +1,15 @@
-// What room drawing and draw_self need from the world: the running room's instances in drawing order,
-// their drawing fields and their draw events. Declared here, implemented by the world.
+// What room drawing and the drawing functions need from the world and the runner: the running room,
+// its instances in drawing order with their drawing fields and draw events. Declared here; the
+// runner implements the room, the world the instances.
 #pragma once
 
 #include <cstdint>
 
 class CInstance;
+class CRoom;
+
+// The running room's record (backgrounds, tiles, views, size), or null between rooms.
+const CRoom* DrawRoom_Current();
 
 struct RDrawInstance {
     CInstance* inst = nullptr;
