@@ -121,7 +121,8 @@ void RoundRect(double x1, double y1, double x2, double y2, uint32_t centre, uint
     Shape(outline ? GpuPrimitive::LineStrip : GpuPrimitive::TriangleFan, n);
 }
 
-void Triangle(double x1, double y1, double x2, double y2, double x3, double y3, const uint32_t c[3], bool outline) {
+void Triangle(double x1, double y1, double x2, double y2, double x3, double y3, const uint32_t c[3],
+              bool outline) {
     g_shape[0] = V(x1, y1, c[0]);
     g_shape[1] = V(x2, y2, c[1]);
     g_shape[2] = V(x3, y3, c[2]);
@@ -182,12 +183,23 @@ ZV_FUNCTION(f_make_color_hsv) {
     double f = h - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = v, g = t, b = p;
     switch (sector) {
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    case 5: r = v, g = p, b = q; break;
-    default: break;
+    case 1:
+        r = q, g = v, b = p;
+        break;
+    case 2:
+        r = p, g = v, b = t;
+        break;
+    case 3:
+        r = p, g = q, b = v;
+        break;
+    case 4:
+        r = t, g = p, b = v;
+        break;
+    case 5:
+        r = v, g = p, b = q;
+        break;
+    default:
+        break;
     }
     auto ch = [](double c) { return double(Value_Round(c * 255)); };
     result.SetReal(ch(r) + ch(g) * 256 + ch(b) * 65536);
@@ -338,13 +350,22 @@ ZV_FUNCTION(f_draw_healthbar) {
     amount = amount == amount ? std::clamp(amount, 0.0, 100.0) : 0;
     double f = amount / 100;
     switch (direction) {
-    case 1: x1 = x2 - (x2 - x1) * f; break;
-    case 2: y2 = y1 + (y2 - y1) * f; break;
-    case 3: y1 = y2 - (y2 - y1) * f; break;
-    default: x2 = x1 + (x2 - x1) * f; break;
+    case 1:
+        x1 = x2 - (x2 - x1) * f;
+        break;
+    case 2:
+        y2 = y1 + (y2 - y1) * f;
+        break;
+    case 3:
+        y1 = y2 - (y2 - y1) * f;
+        break;
+    default:
+        x2 = x1 + (x2 - x1) * f;
+        break;
     }
     int32_t mid = GR_MergeColor(mincol, maxcol, 0.5);
-    int32_t col = amount > 50 ? GR_MergeColor(mid, maxcol, (amount - 50) / 50) : GR_MergeColor(mincol, mid, amount / 50);
+    int32_t col = amount > 50 ? GR_MergeColor(mid, maxcol, (amount - 50) / 50)
+                              : GR_MergeColor(mincol, mid, amount / 50);
     FillBox(x1, y1, x2, y2, WithAlpha(col), false);
     if (showborder) FillBox(x1, y1, x2, y2, black, true);
 }
@@ -360,7 +381,8 @@ void Begin(int32_t kind, int32_t texture) {
 void Vertex(double x, double y, uint32_t color, double u, double v) {
     PrimitiveState& p = Primitive();
     if (p.count >= kPrimitiveVertices) return;
-    p.vertices[size_t(p.count++)] = GpuVertex{float(x), float(y), float(Draw_State().depth), color, float(u), float(v)};
+    p.vertices[size_t(p.count++)] =
+        GpuVertex{float(x), float(y), float(Draw_State().depth), color, float(u), float(v)};
 }
 ZV_FUNCTION(f_draw_primitive_begin) {
     Begin(Value_RoundInt(args[0].val), -1);
@@ -387,6 +409,7 @@ ZV_FUNCTION(f_draw_primitive_end) {
     if (p.kind < 1 || p.kind > 6) return;
     const RTextureSlot* s = GR_Texture_Get(p.texture);
     Platform_GpuSetTexture(s ? s->gpu : 0);
+    Platform_GpuSetTextureRepeat(Draw_State().repeat);
     Platform_GpuDraw(GpuPrimitive(p.kind), p.vertices.data(), p.count);
     Platform_GpuSetTexture(0);
 }

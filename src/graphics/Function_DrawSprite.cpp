@@ -55,8 +55,8 @@ ZV_FUNCTION(f_draw_self) {
         ShowErrorInContext(GraphicsText::DrawSprite, false);
         return;
     }
-    GR_Draw_Transformed(s->Texture(std::floor(d.image)), d.blend, d.alpha, d.angle * kRadians, d.xscale, d.yscale,
-                        d.x, d.y, s->i_xorig, s->i_yorig);
+    GR_Draw_Transformed(s->Texture(std::floor(d.image)), d.blend, d.alpha, d.angle * kRadians, d.xscale,
+                        d.yscale, d.x, d.y, s->i_xorig, s->i_yorig);
 }
 
 ZV_FUNCTION(f_draw_sprite) {
@@ -81,8 +81,8 @@ void Stretched(const CSprite& s, int32_t tex, double x, double y, double w, doub
 ZV_FUNCTION(f_draw_sprite_stretched) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    Stretched(*s, SubTexture(*s, self, args[1].val), args[2].val, args[3].val, args[4].val, args[5].val, 0xFFFFFF,
-              1);
+    Stretched(*s, SubTexture(*s, self, args[1].val), args[2].val, args[3].val, args[4].val, args[5].val,
+              0xFFFFFF, 1);
 }
 
 ZV_FUNCTION(f_draw_sprite_stretched_ext) {
@@ -109,9 +109,9 @@ ZV_FUNCTION(f_draw_sprite_part_ext) {
 ZV_FUNCTION(f_draw_sprite_general) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_General(SubTexture(*s, self, args[1].val), Col(args, 11), Col(args, 12), Col(args, 13), Col(args, 14),
-                    args[15].val, args[10].val * kRadians, args[2].val, args[3].val, args[4].val, args[5].val,
-                    args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_General(SubTexture(*s, self, args[1].val), Col(args, 11), Col(args, 12), Col(args, 13),
+                    Col(args, 14), args[15].val, args[10].val * kRadians, args[2].val, args[3].val,
+                    args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
 }
 
 ZV_FUNCTION(f_draw_sprite_pos) {
@@ -145,11 +145,12 @@ ZV_FUNCTION(f_draw_background) {
 
 ZV_FUNCTION(f_draw_background_ext) {
     if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Transformed(b->i_tex, Col(args, 6), args[7].val, args[5].val * kRadians, args[3].val, args[4].val,
-                            args[1].val, args[2].val, 0, 0);
+        GR_Draw_Transformed(b->i_tex, Col(args, 6), args[7].val, args[5].val * kRadians, args[3].val,
+                            args[4].val, args[1].val, args[2].val, 0, 0);
 }
 
-void BackStretched(const CBackground& b, double x, double y, double w, double h, int32_t color, double alpha) {
+void BackStretched(const CBackground& b, double x, double y, double w, double h, int32_t color,
+                   double alpha) {
     if (!(w > 0 && h > 0) || b.Width() <= 0 || b.Height() <= 0) return;
     GR_Draw_Transformed(b.i_tex, color, alpha, 0, w / b.Width(), h / b.Height(), x, y, 0, 0);
 }
@@ -166,21 +167,21 @@ ZV_FUNCTION(f_draw_background_stretched_ext) {
 
 ZV_FUNCTION(f_draw_background_part) {
     if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Part(b->i_tex, 0xFFFFFF, 1, 0, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val,
-                     args[6].val, 1, 1);
+        GR_Draw_Part(b->i_tex, 0xFFFFFF, 1, 0, args[1].val, args[2].val, args[3].val, args[4].val,
+                     args[5].val, args[6].val, 1, 1);
 }
 
 ZV_FUNCTION(f_draw_background_part_ext) {
     if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Part(b->i_tex, Col(args, 9), args[10].val, 0, args[1].val, args[2].val, args[3].val, args[4].val,
-                     args[5].val, args[6].val, args[7].val, args[8].val);
+        GR_Draw_Part(b->i_tex, Col(args, 9), args[10].val, 0, args[1].val, args[2].val, args[3].val,
+                     args[4].val, args[5].val, args[6].val, args[7].val, args[8].val);
 }
 
 ZV_FUNCTION(f_draw_background_general) {
     if (const CBackground* b = BackgroundArg(args, 0))
         GR_Draw_General(b->i_tex, Col(args, 10), Col(args, 11), Col(args, 12), Col(args, 13), args[14].val,
-                        args[9].val * kRadians, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val,
-                        args[6].val, args[7].val, args[8].val);
+                        args[9].val * kRadians, args[1].val, args[2].val, args[3].val, args[4].val,
+                        args[5].val, args[6].val, args[7].val, args[8].val);
 }
 
 ZV_FUNCTION(f_draw_background_tiled) {

@@ -127,11 +127,12 @@ void GR_Draw_Transformed(int32_t tex, int32_t color, double alpha, double angle,
     Quad(px, py, col, 0, 0, double(s->w) / s->tw, double(s->h) / s->th);
 }
 
-void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3, double y3,
-                      double x4, double y4) {
+void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3,
+                      double y3, double x4, double y4) {
     const RTextureSlot* s = UseTexture(tex);
     if (!s) return;
-    const double px[4] = {x1 - 0.5, x2 - 0.5, x3 - 0.5, x4 - 0.5}, py[4] = {y1 - 0.5, y2 - 0.5, y3 - 0.5, y4 - 0.5};
+    const double px[4] = {x1 - 0.5, x2 - 0.5, x3 - 0.5, x4 - 0.5},
+                 py[4] = {y1 - 0.5, y2 - 0.5, y3 - 0.5, y4 - 0.5};
     uint32_t c = GR_DeviceColor(0xFFFFFF, alpha);
     const uint32_t col[4] = {c, c, c, c};
     Quad(px, py, col, 0, 0, double(s->w) / s->tw, double(s->h) / s->th);
@@ -149,9 +150,10 @@ void GR_Draw_General(int32_t tex, int32_t c1, int32_t c2, int32_t c3, int32_t c4
     Quad(px, py, col, left / s->tw, top / s->th, (left + width) / s->tw, (top + height) / s->th);
 }
 
-void GR_Draw_Part(int32_t tex, int32_t color, double alpha, double angle, double left, double top, double width,
-                  double height, double x, double y, double xscale, double yscale) {
-    GR_Draw_General(tex, color, color, color, color, alpha, angle, left, top, width, height, x, y, xscale, yscale);
+void GR_Draw_Part(int32_t tex, int32_t color, double alpha, double angle, double left, double top,
+                  double width, double height, double x, double y, double xscale, double yscale) {
+    GR_Draw_General(tex, color, color, color, color, alpha, angle, left, top, width, height, x, y, xscale,
+                    yscale);
 }
 
 void GR_Draw_Tiled(int32_t tex, bool htiled, bool vtiled, double alpha, int32_t color, double rx, double ry,

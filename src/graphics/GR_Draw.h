@@ -15,6 +15,8 @@ struct DrawState {
     int32_t precision = 24; // segments of circles and ellipses
     double cosTable[65] = {}, sinTable[65] = {};
     int32_t blendSrc = 5, blendDest = 6;
+    // Texture settings of the game; the quad family clamps its own addressing.
+    bool interpolate = false, blendTexture = true, repeat = false;
 };
 
 DrawState& Draw_State();

@@ -61,8 +61,8 @@ void DrawInstance(const RDrawInstance& d) {
     if (!s) return;
     int32_t tex = s->Texture(std::floor(d.image));
     if (d.xscale != 1 || d.yscale != 1 || d.angle != 0 || d.blend != 0xFFFFFF || d.alpha != 1)
-        GR_Draw_Transformed(tex, d.blend, d.alpha, d.angle * kRadians, d.xscale, d.yscale, d.x, d.y, s->i_xorig,
-                            s->i_yorig);
+        GR_Draw_Transformed(tex, d.blend, d.alpha, d.angle * kRadians, d.xscale, d.yscale, d.x, d.y,
+                            s->i_xorig, s->i_yorig);
     else
         GR_Draw_Simple(tex, d.x - s->i_xorig, d.y - s->i_yorig);
 }
@@ -117,8 +117,9 @@ void SortTiles(const CRoom& room) {
     std::vector<int32_t>& order = State().tileOrder;
     order.resize(room.r_tile.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = int32_t(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return room.r_tile[size_t(a)].depth > room.r_tile[size_t(b)].depth; });
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return room.r_tile[size_t(a)].depth > room.r_tile[size_t(b)].depth;
+    });
 }
 
 } // namespace
@@ -144,7 +145,8 @@ void GR_DrawRoom(const CRoom& room, const RoomDrawInputs& in) {
                      double(view.yview) + view.hview};
             if (std::fabs(view.angle) >= 0.01) {
                 int64_t x = view.xview, y = view.yview, w = view.wview, h = view.hview;
-                r = Region{double(x - h / 2), double(y - w / 2), double(x + w + h / 2), double(y + h + w / 2)};
+                r = Region{double(x - h / 2), double(y - w / 2), double(x + w + h / 2),
+                           double(y + h + w / 2)};
             }
             DrawView(room, r, in);
         }

@@ -67,6 +67,19 @@ RPointD Mouse_RegionToRoomView(const RDrawnView& e, RPointD r) {
             std::nearbyint(e.hview / 2 + e.yview - s * dx + c * dy)};
 }
 
+RPointD Mouse_RoomToRegionView(const RDrawnView& e, RPointD p) {
+    if (!e.inuse || e.wview == 0 || e.hview == 0) return p;
+    double a = p.x - e.xview, b = p.y - e.yview;
+    if (std::fabs(e.angle) >= 0.01) {
+        double theta = e.angle * std::numbers::pi / 180;
+        double c = std::cos(theta), s = std::sin(theta);
+        double dx = a - e.wview / 2, dy = b - e.hview / 2;
+        a = c * dx + s * dy + e.wview / 2;
+        b = -s * dx + c * dy + e.hview / 2;
+    }
+    return {a * e.wport / e.wview + e.xport, b * e.hport / e.hview + e.yport};
+}
+
 RPointD Mouse_RegionToRoom(const DrawnViewState& views, RPointD r) {
     RPointD result{r.x, r.y};
     for (size_t i = views.entries.size(); i-- > 0;) {

@@ -25,7 +25,8 @@
     X(Rooms)                                                                                                 \
     X(Dates)                                                                                                 \
     X(Drawing)                                                                                               \
-    X(DrawSprites)
+    X(DrawSprites)                                                                                           \
+    X(Textures)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

@@ -120,7 +120,7 @@ bool ResizeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
         int32_t cw = std::min(w, s.w), ch = std::min(h, s.h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, next.fbo);
-        glBlitFramebuffer(0, s.h - ch, cw, s.h, 0, h - ch, cw, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, cw, ch, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         FreeSurface(s);
     }
     s = next;
@@ -143,15 +143,10 @@ bool ReadSurface(const GlSurface& s, int32_t x, int32_t y, int32_t& w, int32_t& 
         bgra.clear();
         return false;
     }
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    bgra.resize(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // Top-down row y of the picture is GL row s.h - 1 - y.
-    glReadPixels(x, s.h - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    bgra.resize(rows.size());
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int32_t r = 0; r < h; ++r)
-        std::copy_n(rows.data() + static_cast<size_t>(h - 1 - r) * stride, stride, bgra.data() + r * stride);
+    glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
     return true;
 }
 
@@ -182,7 +177,8 @@ bool ComposeWindow() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presented.fbo);
         // Whole multiples stay sharp; other factors are smoothed.
         bool whole = r.w % std::max(d.presented.w, 1) == 0 && r.h % std::max(d.presented.h, 1) == 0;
-        glBlitFramebuffer(0, 0, d.presented.w, d.presented.h, r.x, ch - r.y - r.h, r.x + r.w, ch - r.y,
+        // The surfaces keep the picture's top row first; the window's rows run bottom-up.
+        glBlitFramebuffer(0, 0, d.presented.w, d.presented.h, r.x, ch - r.y, r.x + r.w, ch - r.y - r.h,
                           GL_COLOR_BUFFER_BIT, whole ? GL_NEAREST : GL_LINEAR);
     }
     return true;

@@ -5,8 +5,8 @@
 #include <vector>
 
 // The framebuffer the game draws into (the drawing area); 0 when there is no device. Its rows run
-// bottom-up as usual in OpenGL: row 0 holds the bottom line of the picture, so a 2D projection maps
-// y = 0 to the top row.
+// top-down: GL row 0 holds the picture's top line, so the drawing calls' fill rule (top and left
+// edges in, bottom and right out) holds in picture coordinates and read-back needs no flip.
 uint32_t Gl_TargetFramebuffer();
 // Binds the target framebuffer with the viewport on the drawing area.
 void Gl_BindTarget();

@@ -186,10 +186,8 @@ void Flush() {
         return;
     }
     const RenderStates& s = r.states;
-    int32_t tw = 0, th = 0;
-    Platform_DeviceGetDrawingArea(tw, th);
     Gl_BindTarget();
-    glViewport(s.vx, th - s.vy - s.vh, s.vw, s.vh);
+    glViewport(s.vx, s.vy, s.vw, s.vh);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -200,12 +198,14 @@ void Flush() {
         glDisable(GL_BLEND);
     }
     glUseProgram(r.program);
-    // Pixel centres sit on whole drawing coordinates: half a pixel right and down, in clip space
-    // (scaled by w so that it holds under a perspective projection too).
+    // The target's rows run top-down, so clip y turns over. Pixel centres sit on whole drawing
+    // coordinates: half a pixel right and down, in clip space (scaled by w so that it holds under a
+    // perspective projection too).
     float m[16];
     std::memcpy(m, s.transform, sizeof m);
-    float hx = s.vw > 0 ? 1.0f / float(s.vw) : 0, hy = s.vh > 0 ? -1.0f / float(s.vh) : 0;
+    float hx = s.vw > 0 ? 1.0f / float(s.vw) : 0, hy = s.vh > 0 ? 1.0f / float(s.vh) : 0;
     for (int c = 0; c < 4; ++c) {
+        m[c * 4 + 1] = -m[c * 4 + 1];
         m[c * 4 + 0] += hx * m[c * 4 + 3];
         m[c * 4 + 1] += hy * m[c * 4 + 3];
     }
@@ -231,8 +231,8 @@ void Flush() {
     switch (r.batchClass) {
     case BatchClass::Triangles:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.indices.size() * sizeof(uint32_t)), r.indices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(r.indices.size() * sizeof(uint32_t)),
+                     r.indices.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, GLsizei(r.indices.size()), GL_UNSIGNED_INT, nullptr);
         break;
     case BatchClass::Lines:
@@ -328,7 +328,8 @@ GpuTexture Platform_GpuTextureCreate(int32_t w, int32_t h, const uint8_t* bgra) 
     return (s.generation << kSlotBits) | index;
 }
 
-bool Platform_GpuTextureUpdate(GpuTexture t, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* bgra) {
+bool Platform_GpuTextureUpdate(GpuTexture t, int32_t x, int32_t y, int32_t w, int32_t h,
+                               const uint8_t* bgra) {
     TextureSlot* s = Slot(t);
     if (!s || !bgra) return false;
     int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -489,11 +490,9 @@ void Platform_GpuClear(int32_t color, double alpha) {
     if (!Ready()) return;
     Flush();
     const RenderStates& s = R().states;
-    int32_t tw = 0, th = 0;
-    Platform_DeviceGetDrawingArea(tw, th);
     Gl_BindTarget();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(s.vx, th - s.vy - s.vh, s.vw, s.vh);
+    glScissor(s.vx, s.vy, s.vw, s.vh);
     glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
                  float(std::clamp(alpha, 0.0, 1.0)));
     glClearDepth(1.0);

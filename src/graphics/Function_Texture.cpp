@@ -1,0 +1,100 @@
+// Built-in functions of the texture table, the texture and blend settings, and reading a pixel back.
+#include "graphics/GR_Draw.h"
+#include "graphics/GR_Texture.h"
+#include "graphics/Room_Draw.h"
+#include "platform/Platform_Device.h"
+#include "platform/Platform_Gpu.h"
+#include "runner/Room_Views.h"
+#include "script/Function_Args.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+int32_t Id(const RValue* a, int i) {
+    return Value_RoundInt(a[i].val);
+}
+
+bool Flag(const RValue* a, int i) {
+    return a[i].val >= 0.5;
+}
+
+ZV_FUNCTION(f_texture_exists) {
+    result.SetReal(GR_Texture_Exists(Id(args, 0)) ? 1 : 0);
+}
+ZV_FUNCTION(f_texture_get_width) {
+    const RTextureSlot* s = GR_Texture_Get(Id(args, 0));
+    result.SetReal(s ? double(s->w) / s->tw : 1);
+}
+ZV_FUNCTION(f_texture_get_height) {
+    const RTextureSlot* s = GR_Texture_Get(Id(args, 0));
+    result.SetReal(s ? double(s->h) / s->th : 1);
+}
+ZV_FUNCTION(f_texture_set_interpolation) {
+    Draw_State().interpolate = Flag(args, 0);
+    Platform_GpuSetTextureFilter(Draw_State().interpolate);
+}
+ZV_FUNCTION(f_texture_set_blending) {
+    Draw_State().blendTexture = Flag(args, 0);
+    Platform_GpuSetTextureModulate(Draw_State().blendTexture);
+}
+ZV_FUNCTION(f_texture_set_repeat) {
+    Draw_State().repeat = Flag(args, 0);
+}
+// Textures always live where the card draws them from: nothing to load or rank.
+ZV_FUNCTION(f_texture_preload) {}
+ZV_FUNCTION(f_texture_set_priority) {}
+
+void SetBlend(int32_t src, int32_t dest) {
+    DrawState& d = Draw_State();
+    d.blendSrc = src;
+    d.blendDest = dest;
+    Platform_GpuSetBlend(src, dest);
+}
+ZV_FUNCTION(f_draw_set_blend_mode) {
+    switch (Id(args, 0)) {
+    case 1: SetBlend(5, 2); break;  // add: source alpha, one
+    case 2: SetBlend(5, 4); break;  // max: source alpha, inverse source colour
+    case 3: SetBlend(1, 4); break;  // subtract: zero, inverse source colour
+    default: SetBlend(5, 6); break; // normal
+    }
+}
+ZV_FUNCTION(f_draw_set_blend_mode_ext) {
+    SetBlend(Id(args, 0), Id(args, 1));
+}
+
+// The pixel under a room point of the view being drawn.
+ZV_FUNCTION(f_draw_getpixel) {
+    RPointD p{args[0].val, args[1].val};
+    const DrawnViewState& views = DrawnViews();
+    int32_t v = GR_CurrentView();
+    if (v >= 0 && size_t(v) < views.entries.size() && views.entries[size_t(v)].inuse)
+        p = Mouse_RoomToRegionView(views.entries[size_t(v)], p);
+    result.SetReal(0);
+    int32_t aw = 0, ah = 0;
+    Platform_DeviceGetDrawingArea(aw, ah);
+    if (!(p.x >= 0 && p.y >= 0 && p.x < aw && p.y < ah)) return;
+    int32_t w = 1, h = 1;
+    std::vector<uint8_t> px;
+    if (!Platform_DeviceReadPixels(int32_t(p.x), int32_t(p.y), w, h, px) || px.size() < 4) return;
+    result.SetReal(px[2] | (px[1] << 8) | (px[0] << 16));
+}
+
+const RFunctionEntry kTextureFunctions[] = {
+    {"texture_exists", 1, f_texture_exists},
+    {"texture_get_width", 1, f_texture_get_width},
+    {"texture_get_height", 1, f_texture_get_height},
+    {"texture_set_interpolation", 1, f_texture_set_interpolation},
+    {"texture_set_blending", 1, f_texture_set_blending},
+    {"texture_set_repeat", 1, f_texture_set_repeat},
+    {"texture_preload", 1, f_texture_preload},
+    {"texture_set_priority", 2, f_texture_set_priority},
+    {"draw_set_blend_mode", 1, f_draw_set_blend_mode},
+    {"draw_set_blend_mode_ext", 2, f_draw_set_blend_mode_ext},
+    {"draw_getpixel", 2, f_draw_getpixel},
+};
+
+} // namespace
+
+ZV_FUNCTION_FAMILY(Textures, kTextureFunctions);
