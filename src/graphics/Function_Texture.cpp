@@ -54,10 +54,18 @@ void SetBlend(int32_t src, int32_t dest) {
 }
 ZV_FUNCTION(f_draw_set_blend_mode) {
     switch (Id(args, 0)) {
-    case 1: SetBlend(5, 2); break;  // add: source alpha, one
-    case 2: SetBlend(5, 4); break;  // max: source alpha, inverse source colour
-    case 3: SetBlend(1, 4); break;  // subtract: zero, inverse source colour
-    default: SetBlend(5, 6); break; // normal
+    case 1:
+        SetBlend(5, 2);
+        break; // add: source alpha, one
+    case 2:
+        SetBlend(5, 4);
+        break; // max: source alpha, inverse source colour
+    case 3:
+        SetBlend(1, 4);
+        break; // subtract: zero, inverse source colour
+    default:
+        SetBlend(5, 6);
+        break; // normal
     }
 }
 ZV_FUNCTION(f_draw_set_blend_mode_ext) {

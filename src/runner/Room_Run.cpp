@@ -302,6 +302,8 @@ void Room_Draw() {
     in.cursorSprite = rg.cursor_sprite;
     in.stepCounter = rg.FrameCounter;
     GR_DrawRoom(run->room, in);
+    std::string caption = Run_Caption(run->room.r_caption);
+    if (Platform_WindowExists() && caption != Platform_WindowGetCaption()) Platform_WindowSetCaption(caption);
 }
 
 const CRoom* DrawRoom_Current() {

@@ -1,6 +1,7 @@
 // The built-in variables of the running room: the room order, its size, caption, speed and
 // persistence, its background colour and layers, and its views. They sit beside the room functions
 // since both work on the room the runner core keeps running.
+#include "graphics/Room_Draw.h"
 #include "graphics/Background_Class.h"
 #include "platform/Platform_Window.h"
 #include "runner/Room_Main.h"
@@ -138,6 +139,12 @@ ZV_VIEW_FIELD(HSpeed, hspeed, Round(v))
 ZV_VIEW_FIELD(VSpeed, vspeed, Round(v))
 ZV_VIEW_FIELD(Object, index, Round(v))
 
+// The view being drawn, kept by room drawing.
+bool GetViewCurrent(CInstance*, int32_t, RValue& out) {
+    out.SetReal(GR_CurrentView());
+    return true;
+}
+
 #define ZV_RW(name, Name)                                                                                    \
     { name, Get##Name, Set##Name }
 #define ZV_RO(name, Name)                                                                                    \
@@ -169,6 +176,7 @@ const RBuiltinAccessor kRoomVariables[] = {
     ZV_RW("background_blend", BackBlend),
     ZV_RW("background_alpha", BackAlpha),
     ZV_RW("view_enabled", RoomViewsEnabled),
+    ZV_RO("view_current", ViewCurrent),
     ZV_RW("view_visible", ViewVisible),
     ZV_RW("view_xview", ViewXView),
     ZV_RW("view_yview", ViewYView),

@@ -109,6 +109,10 @@ struct RunGlobal {
     // Global built-in values kept by the core.
     double score = 0, lives = -1, health = 100;
     int32_t cursor_sprite = -1;
+    // What the window caption shows besides the room's caption.
+    bool show_score = true, show_lives = false, show_health = false;
+    bool show_score_set = false; // the game wrote show_score itself
+    std::string caption_score = "Score: ", caption_lives = "Lives: ", caption_health = "Health: ";
     std::string error_last;
     bool error_occurred = false;
 
@@ -128,6 +132,8 @@ inline RunGlobal& Run_Global() {
 // Set lives and health as game code and actions do: falling from above 0 to 0 or below performs the
 // no-more-lives or no-more-health event for every instance.
 void Run_SetLives(double lives);
+// The window caption for a room caption: with the score, lives and health as the game asks.
+std::string Run_Caption(const std::string& roomCaption);
 void Run_SetHealth(double health);
 
 // Clears every key, mouse and wheel flag and the typed text.

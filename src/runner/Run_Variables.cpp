@@ -2,6 +2,7 @@
 // frames per second, the debug flag, the cursor sprite, the pending transition and the input state.
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
+#include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
@@ -71,6 +72,50 @@ bool GetCursorSprite(CInstance*, int32_t, RValue& out) {
 }
 bool SetCursorSprite(CInstance*, int32_t, const RValue& v) {
     G().cursor_sprite = Value_RoundInt(v.val);
+    return true;
+}
+
+bool GetShowScore(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().show_score ? 1 : 0);
+}
+bool SetShowScore(CInstance*, int32_t, const RValue& v) {
+    G().show_score = Builtin_Bool(v);
+    G().show_score_set = true;
+    return true;
+}
+bool GetShowLives(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().show_lives ? 1 : 0);
+}
+bool SetShowLives(CInstance*, int32_t, const RValue& v) {
+    G().show_lives = Builtin_Bool(v);
+    return true;
+}
+bool GetShowHealth(CInstance*, int32_t, RValue& out) {
+    return Real(out, G().show_health ? 1 : 0);
+}
+bool SetShowHealth(CInstance*, int32_t, const RValue& v) {
+    G().show_health = Builtin_Bool(v);
+    return true;
+}
+bool GetCaptionScore(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().caption_score);
+}
+bool SetCaptionScore(CInstance*, int32_t, const RValue& v) {
+    G().caption_score = v.StdStr();
+    return true;
+}
+bool GetCaptionLives(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().caption_lives);
+}
+bool SetCaptionLives(CInstance*, int32_t, const RValue& v) {
+    G().caption_lives = v.StdStr();
+    return true;
+}
+bool GetCaptionHealth(CInstance*, int32_t, RValue& out) {
+    return Text(out, G().caption_health);
+}
+bool SetCaptionHealth(CInstance*, int32_t, const RValue& v) {
+    G().caption_health = v.StdStr();
     return true;
 }
 
@@ -149,6 +194,12 @@ const RBuiltinAccessor kCoreVariables[] = {
     {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar},
     {"keyboard_string", GetKeyboardString, SetKeyboardString},
     {"cursor_sprite", GetCursorSprite, SetCursorSprite},
+    {"show_score", GetShowScore, SetShowScore},
+    {"show_lives", GetShowLives, SetShowLives},
+    {"show_health", GetShowHealth, SetShowHealth},
+    {"caption_score", GetCaptionScore, SetCaptionScore},
+    {"caption_lives", GetCaptionLives, SetCaptionLives},
+    {"caption_health", GetCaptionHealth, SetCaptionHealth},
     {"fps", GetFps, nullptr},
     {"debug_mode", GetDebugMode, nullptr},
     {"error_occurred", GetErrorOccurred, SetErrorOccurred},
@@ -169,6 +220,19 @@ void SetFalling(double& held, double value, void (*fell)()) {
 }
 
 } // namespace
+
+std::string Run_Caption(const std::string& roomCaption) {
+    const RunGlobal& g = G();
+    std::string c = roomCaption;
+    auto number = [](double v) {
+        RValue r(v);
+        return Value_ToString(r);
+    };
+    if (g.show_score && (g.show_score_set || g.score > 0)) c += " " + g.caption_score + number(g.score);
+    if (g.show_lives) c += " " + g.caption_lives + number(g.lives);
+    if (g.show_health) c += " " + g.caption_health + number(double(Value_Round(g.health)));
+    return c;
+}
 
 void Run_SetLives(double lives) {
     SetFalling(G().lives, lives, Event_NoMoreLives);

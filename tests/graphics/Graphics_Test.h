@@ -90,7 +90,8 @@ class DrawTest : public ::testing::Test {
     }
 
     // A sprite of the given pixels (0xAARRGGBB, rows top-down) with textures; returns its index.
-    int32_t AddSprite(int32_t w, int32_t h, const std::vector<uint32_t>& argb, int32_t xorig = 0, int32_t yorig = 0) {
+    int32_t AddSprite(int32_t w, int32_t h, const std::vector<uint32_t>& argb, int32_t xorig = 0,
+                      int32_t yorig = 0) {
         auto s = std::make_unique<CSprite>();
         TBitmap32 bm(w, h);
         for (int32_t y = 0; y < h; ++y)

@@ -11,7 +11,8 @@ namespace {
 std::vector<uint32_t> Pattern(int32_t w, int32_t h) {
     std::vector<uint32_t> p(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) p[size_t(y) * w + x] = 0xFF000000u | uint32_t(40 * x + 1) << 16 | uint32_t(50 * y + 2) << 8 | 77u;
+        for (int32_t x = 0; x < w; ++x)
+            p[size_t(y) * w + x] = 0xFF000000u | uint32_t(40 * x + 1) << 16 | uint32_t(50 * y + 2) << 8 | 77u;
     return p;
 }
 
@@ -102,10 +103,10 @@ TEST_F(DrawTest, SpritesLandOnWholePixels) {
          [](int32_t, int32_t j) { return 5 + j; }, 1},
         {"draw_sprite_ext(S, 0, 10, 7, 1, 1, 0, c_white, 1)", [](int32_t i, int32_t) { return 9 + i; },
          [](int32_t, int32_t j) { return 5 + j; }, 1},
-        {"draw_sprite_ext(S, 0, 10, 7, -1, 1, 0, c_white, 1)", [](int32_t i, int32_t) { return 10 + 1 - 1 - i; },
-         [](int32_t, int32_t j) { return 5 + j; }, 1},
-        {"draw_sprite_ext(S, 0, 20, 20, 1, 1, 90, c_white, 1)", [](int32_t i, int32_t j) { return 20 - 2 + j; },
-         [](int32_t i, int32_t) { return 20 + 1 - i; }, 1},
+        {"draw_sprite_ext(S, 0, 10, 7, -1, 1, 0, c_white, 1)",
+         [](int32_t i, int32_t) { return 10 + 1 - 1 - i; }, [](int32_t, int32_t j) { return 5 + j; }, 1},
+        {"draw_sprite_ext(S, 0, 20, 20, 1, 1, 90, c_white, 1)",
+         [](int32_t i, int32_t j) { return 20 - 2 + j; }, [](int32_t i, int32_t) { return 20 + 1 - i; }, 1},
         {"draw_sprite_stretched(S, 0, 30, 10, 10, 8)", [](int32_t i, int32_t) { return 30 + 2 * i; },
          [](int32_t, int32_t j) { return 10 + 2 * j; }, 2},
         {"draw_sprite_part(S, 0, 1, 1, 3, 2, 40, 30)", [](int32_t i, int32_t) { return 40 + i - 1; },
@@ -146,9 +147,10 @@ TEST_F(DrawTest, TilingStartsAtTheWholeTileBeforeTheRegion) {
             ASSERT_EQ(f[size_t(y) * W + x], Texel((x + 2) % 4, (y + 2) % 3)) << x << "," << y;
     // A tile too small to place draws nothing and a one-pixel tile over a vast region stops.
     GR_Clear(0, 1);
-    GR_Draw_Tiled(Sprite_Table().Get(spr)->Texture(0), true, true, 1, 0xFFFFFF, 0, 0, W, H, 0.1, 0.1, 0, 0, 0, 0);
-    GR_Draw_Tiled(Sprite_Table().Get(spr)->Texture(0), true, true, 1, 0xFFFFFF, 0, 0, 1e9, 1e9, 0.25, 0.34, 0, 0,
-                  0, 0);
+    GR_Draw_Tiled(Sprite_Table().Get(spr)->Texture(0), true, true, 1, 0xFFFFFF, 0, 0, W, H, 0.1, 0.1, 0, 0, 0,
+                  0);
+    GR_Draw_Tiled(Sprite_Table().Get(spr)->Texture(0), true, true, 1, 0xFFFFFF, 0, 0, 1e9, 1e9, 0.25, 0.34, 0,
+                  0, 0, 0);
     EXPECT_EQ(Covered().count, 0);
 }
 
@@ -160,7 +162,8 @@ TEST_F(DrawTest, PrimitivesCountTheirVerticesAndStopAtTheLimit) {
         "draw_primitive_end()");
     EXPECT_EQ(Covered().count, 1001);
     GR_Clear(0, 1);
-    Run("draw_primitive_begin(7); draw_vertex(1, 1); draw_vertex(5, 1); draw_vertex(1, 5); draw_primitive_end()");
+    Run("draw_primitive_begin(7); draw_vertex(1, 1); draw_vertex(5, 1); draw_vertex(1, 5); "
+        "draw_primitive_end()");
     EXPECT_EQ(Covered().count, 0);
     Run("draw_primitive_begin(pr_trianglefan); draw_vertex_color(0, 0, c_red, 1); draw_vertex(8, 0);"
         "draw_vertex(8, 8); draw_vertex(0, 8); draw_primitive_end()");
