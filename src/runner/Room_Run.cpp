@@ -300,7 +300,7 @@ void Room_Draw() {
     RoomDrawInputs in;
     in.windowColor = rg.Settings.WindowColor;
     in.cursorSprite = rg.cursor_sprite;
-    in.stepCounter = rg.FrameCounter;
+    in.stepCounter = rg.CursorFrame;
     GR_DrawRoom(run->room, in);
     std::string caption = Run_Caption(run->room.r_caption);
     if (Platform_WindowExists() && caption != Platform_WindowGetCaption()) Platform_WindowSetCaption(caption);

@@ -208,6 +208,8 @@ void Run_GameStart() {
     rg.score = 0;
     rg.lives = -1;
     rg.cursor_sprite = -1;
+    rg.show_score = true;
+    rg.show_lives = rg.show_health = rg.show_score_set = false;
     rg.CursorFrame = 0;
     rg.PendingTransition = 0;
     Random_SeedGame(true);

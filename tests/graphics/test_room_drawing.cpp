@@ -27,12 +27,13 @@ Played Play(const std::string& name, int frames, const std::string& captured) {
     fs::remove_all(work);
     fs::create_directories(work);
     std::string game = (work / "game").string();
-    EXPECT_EQ(std::system(((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " + game +
-                           " >/dev/null")
+    EXPECT_EQ(std::system(((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " +
+                           game + " >/dev/null")
                               .c_str()),
               0);
-    std::string cmd = "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=" + std::to_string(frames) +
-                      " ZV_CAPTURE=" + (work / "cap").string() + " ZV_CAPTURE_FRAMES=" + captured + " " + game;
+    std::string cmd =
+        "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=" + std::to_string(frames) +
+        " ZV_CAPTURE=" + (work / "cap").string() + " ZV_CAPTURE_FRAMES=" + captured + " " + game;
     Played p;
     p.captures = work / "cap";
     FILE* f = popen(cmd.c_str(), "r");

@@ -122,7 +122,7 @@ TEST_F(PlatformDevice, PictureKeepsItsOrientationThroughPresentAndResize) {
     Platform_DeviceClear(0x00000000, 1.0);
     Platform_DeviceBeginFrame();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 10, 40, 10); // GL rows 10..19 are the top half of the picture
+    glScissor(0, 0, 40, 10); // GL rows 0..9 are the top half of the picture
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
