@@ -137,7 +137,8 @@ void GR_DrawRoom(const CRoom& room, const RoomDrawInputs& in) {
         }
         for (int32_t v = 0; v < int32_t(room.r_view.size()) && v < 8; ++v) {
             const CView& view = room.r_view[size_t(v)];
-            if (!view.visible) continue;
+            // A view of no room area would divide by zero; it shows nothing.
+            if (!view.visible || view.wview == 0 || view.hview == 0) continue;
             st.currentView = v;
             GR_SetViewport(view.xport, view.yport, view.wport, view.hport);
             GR_SetProjection(view.angle, view.wview, view.hview, view.xview, view.yview);

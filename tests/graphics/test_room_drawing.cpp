@@ -53,10 +53,11 @@ uint32_t At(const TBitmap32& bm, int32_t x, int32_t y) {
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
 TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
-    Played p = Play("roomdraw", 8, "2,7");
+    Played p = Play("roomdraw", 16, "2,6,14");
     auto plain = TBitmap32_LoadPNG((p.captures / "frame_2.png").string());
-    auto views = TBitmap32_LoadPNG((p.captures / "frame_7.png").string());
-    ASSERT_TRUE(plain && views);
+    auto views = TBitmap32_LoadPNG((p.captures / "frame_6.png").string());
+    auto turned = TBitmap32_LoadPNG((p.captures / "frame_14.png").string());
+    ASSERT_TRUE(plain && views && turned);
     struct Case {
         const TBitmap32* frame;
         int32_t x, y;
@@ -81,6 +82,11 @@ TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
         {views.get(), 31, 20, 0, "view 0 shows the room twice as large"},
         {views.get(), 56, 8, kBlue, "view 1 is drawn over view 0 where the ports overlap"},
         {views.get(), 56, 20, 0, "view 1 ends at its port"},
+        // A view turned by 90 degrees shows the room's right edge at the top, as the mouse mapping
+        // through the view gives it back (room 44,12 and 12,12).
+        {turned.get(), 12, 4, kBlue, "view turned by 90 degrees"},
+        {turned.get(), 12, 36, kGreen, "view turned by 90 degrees"},
+        {turned.get(), 36, 12, 0, "view turned by 90 degrees"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(At(*c.frame, c.x, c.y), c.color) << c.why << " at " << c.x << "," << c.y;
