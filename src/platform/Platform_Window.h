@@ -60,13 +60,18 @@ int32_t Platform_WindowGetCursor();
 // follows the script's focus lines only (active at start), so runs do not depend on the desktop.
 bool Platform_WindowIsActive();
 
-// Desktop (display 0) mode.
+// Display 0's mode as it is now: the desktop's, or the game's own while its window is full screen.
 void Platform_DesktopSize(int32_t& w, int32_t& h);
 int32_t Platform_DesktopColorDepth();
 int32_t Platform_DesktopFrequency();
 // Whether display 0 offers a mode of this size, frequency and colour depth (a value of 0 or less
-// matches anything). The desktop mode itself is never changed: games get full screen instead.
+// matches anything).
 bool Platform_DisplayHasMode(int32_t w, int32_t h, int32_t frequency, int32_t depth);
+// Makes such a mode the one the main window uses in full screen (the desktop keeps its own mode
+// while the window is not full screen). False, with nothing changed, when display 0 has no such mode.
+bool Platform_DisplaySetMode(int32_t w, int32_t h, int32_t frequency, int32_t depth);
+// Full screen on the desktop's own mode again.
+void Platform_DisplayRestoreMode();
 
 // Mouse in client coordinates of the main window (last known position, also from scripted input),
 // and in screen coordinates.

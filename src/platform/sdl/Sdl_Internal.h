@@ -21,6 +21,10 @@ struct PlatformState {
     uint32_t windowId = 0;
     std::string caption;
     bool border = true, icons = true, sizeable = false, stayOnTop = false, fullScreen = false;
+    // The display mode the game chose for full screen (Platform_DisplaySetMode); none: the desktop's.
+    bool gameMode = false;
+    uint32_t modeFormat = 0;
+    int32_t modeW = 0, modeH = 0, modeFrequency = 0;
     int32_t cursor = 0;
     SDL_Cursor* systemCursor = nullptr;
     bool focused = false;

@@ -22,6 +22,26 @@ const std::string& Platform_LastError() {
     return Platform_State().lastError;
 }
 
+namespace {
+
+// Full screen keeps the desktop's mode unless the game chose one: a mode switch would disturb the
+// player's other windows for nothing.
+uint32_t FullScreenKind() {
+    return Platform_State().gameMode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+SDL_DisplayMode GameMode() {
+    const PlatformState& st = Platform_State();
+    SDL_DisplayMode mode{};
+    mode.format = st.modeFormat;
+    mode.w = st.modeW;
+    mode.h = st.modeH;
+    mode.refresh_rate = st.modeFrequency;
+    return mode;
+}
+
+} // namespace
+
 bool Platform_VideoInit() {
     PlatformState& st = Platform_State();
     if (st.videoTried) return st.videoOk;
@@ -87,6 +107,10 @@ bool Platform_WindowCreate(int32_t w, int32_t h) {
         return false;
     }
     st.windowId = SDL_GetWindowID(st.window);
+    if (st.gameMode) {
+        SDL_DisplayMode mode = GameMode();
+        SDL_SetWindowDisplayMode(st.window, &mode);
+    }
     st.focused = false;
     SDL_StartTextInput();
     return true;
@@ -104,6 +128,8 @@ void Platform_WindowDestroy() {
     st.window = nullptr;
     st.windowId = 0;
     st.fullScreen = false;
+    // Closing the window gives the display back its own mode.
+    st.gameMode = false;
 }
 
 bool Platform_WindowExists() {
@@ -215,8 +241,7 @@ void Platform_WindowSetFullScreen(bool fullScreen) {
     PlatformState& st = Platform_State();
     if (st.fullScreen == fullScreen) return;
     st.fullScreen = fullScreen;
-    // The desktop mode is kept: a mode switch would disturb the player's other windows for nothing.
-    if (st.window) SDL_SetWindowFullscreen(st.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (st.window) SDL_SetWindowFullscreen(st.window, fullScreen ? FullScreenKind() : 0);
 }
 
 bool Platform_WindowGetFullScreen() {
@@ -289,9 +314,34 @@ bool Platform_WindowIsActive() {
     return st.window && (SDL_GetWindowFlags(st.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+namespace {
+
+bool CurrentMode(SDL_DisplayMode& mode) {
+    mode = SDL_DisplayMode{};
+    return Platform_VideoInit() && SDL_GetCurrentDisplayMode(0, &mode) == 0;
+}
+
+// The desktop's own mode first (some drivers list no modes at all), then the listed ones.
+bool FindMode(int32_t w, int32_t h, int32_t frequency, int32_t depth, SDL_DisplayMode& found) {
+    if (!Platform_VideoInit()) return false;
+    auto matches = [&](const SDL_DisplayMode& mode) {
+        int32_t bits = SDL_BYTESPERPIXEL(mode.format) * 8;
+        return (w <= 0 || mode.w == w) && (h <= 0 || mode.h == h) &&
+               (frequency <= 0 || mode.refresh_rate == frequency || mode.refresh_rate == 0) &&
+               (depth <= 0 || bits == depth);
+    };
+    if (SDL_GetDesktopDisplayMode(0, &found) == 0 && matches(found)) return true;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+        if (SDL_GetDisplayMode(0, i, &found) == 0 && matches(found)) return true;
+    return false;
+}
+
+} // namespace
+
 void Platform_DesktopSize(int32_t& w, int32_t& h) {
     SDL_DisplayMode mode{};
-    if (Platform_VideoInit() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (CurrentMode(mode)) {
         w = mode.w;
         h = mode.h;
     } else {
@@ -302,32 +352,45 @@ void Platform_DesktopSize(int32_t& w, int32_t& h) {
 
 int32_t Platform_DesktopColorDepth() {
     SDL_DisplayMode mode{};
-    if (!Platform_VideoInit() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+    if (!CurrentMode(mode)) return 32;
     // 24-bit colour in 4-byte pixels is what games know as 32 bits.
     return SDL_BYTESPERPIXEL(mode.format) * 8;
 }
 
 int32_t Platform_DesktopFrequency() {
     SDL_DisplayMode mode{};
-    if (!Platform_VideoInit() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-    return mode.refresh_rate;
+    return CurrentMode(mode) ? mode.refresh_rate : 0;
 }
 
 bool Platform_DisplayHasMode(int32_t w, int32_t h, int32_t frequency, int32_t depth) {
-    if (!Platform_VideoInit()) return false;
-    auto matches = [&](const SDL_DisplayMode& mode) {
-        int32_t bits = SDL_BYTESPERPIXEL(mode.format) * 8;
-        return (w <= 0 || mode.w == w) && (h <= 0 || mode.h == h) &&
-               (frequency <= 0 || mode.refresh_rate == frequency || mode.refresh_rate == 0) &&
-               (depth <= 0 || bits == depth);
-    };
     SDL_DisplayMode mode{};
-    // Some drivers list no modes at all; the desktop's own always counts.
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && matches(mode)) return true;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i)
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && matches(mode)) return true;
-    return false;
+    return FindMode(w, h, frequency, depth, mode);
+}
+
+bool Platform_DisplaySetMode(int32_t w, int32_t h, int32_t frequency, int32_t depth) {
+    PlatformState& st = Platform_State();
+    SDL_DisplayMode mode{};
+    if (!FindMode(w, h, frequency, depth, mode)) return false;
+    st.gameMode = true;
+    st.modeFormat = mode.format;
+    st.modeW = mode.w;
+    st.modeH = mode.h;
+    st.modeFrequency = mode.refresh_rate;
+    if (st.window) {
+        SDL_SetWindowDisplayMode(st.window, &mode);
+        if (st.fullScreen) SDL_SetWindowFullscreen(st.window, SDL_WINDOW_FULLSCREEN);
+    }
+    return true;
+}
+
+void Platform_DisplayRestoreMode() {
+    PlatformState& st = Platform_State();
+    if (!st.gameMode) return;
+    st.gameMode = false;
+    if (st.window) {
+        SDL_SetWindowDisplayMode(st.window, nullptr);
+        if (st.fullScreen) SDL_SetWindowFullscreen(st.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
 }
 
 void Platform_MouseGetWindowPosition(int32_t& x, int32_t& y) {
