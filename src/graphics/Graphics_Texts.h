@@ -7,4 +7,15 @@ inline constexpr const char* DrawBackground = "Trying to draw non-existing backg
 inline constexpr const char* SpriteTexture = "Trying to get texture from non-existing sprite.";
 inline constexpr const char* BackgroundTexture = "Trying to get texture from non-existing background.";
 inline constexpr const char* DrawPath = "Trying to drawn non-existing path.";
+// The display and the window.
+inline constexpr const char* AskColorMode =
+    "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?";
+inline constexpr const char* ColorModeRequired =
+    "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your "
+    "display properties and run again.";
+inline constexpr const char* DeviceFailed =
+    "The graphics could not be started: please check that your graphics card meets the minimum "
+    "requirements and that your drivers are up-to-date. (Error: ";
+inline constexpr const char* WindowFailed = "The game window could not be opened. (Error: ";
+inline constexpr const char* ScreenSaveEmptyName = "Trying to save screen to empty image file name.";
 } // namespace GraphicsText

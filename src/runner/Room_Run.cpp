@@ -43,38 +43,6 @@ std::string Room_Name(int32_t n) {
 
 namespace {
 
-// The drawing area: the visible views' ports when views are on, else the room.
-void SizeRegion(const CRoom& room) {
-    int64_t w = room.r_width, h = room.r_height;
-    if (room.r_enableviews) {
-        w = 8;
-        h = 8;
-        for (const CView& v : room.r_view) {
-            if (!v.visible) continue;
-            w = std::max<int64_t>(w, int64_t(v.xport) + v.wport);
-            h = std::max<int64_t>(h, int64_t(v.yport) + v.hport);
-        }
-    }
-    w = std::clamp<int64_t>(w, 1, 1 << 16);
-    h = std::clamp<int64_t>(h, 1, 1 << 16);
-    int32_t dw = 0, dh = 0;
-    Platform_DesktopSize(dw, dh);
-    if (dw > 0) w = std::min<int64_t>(w, dw);
-    if (dh > 0) h = std::min<int64_t>(h, dh);
-    int32_t cw = 0, ch = 0;
-    Platform_DeviceGetDrawingArea(cw, ch);
-    if (cw != w || ch != h) {
-        const GameSettings& s = Run_Global().Settings;
-        Platform_DeviceSetDrawingArea(int32_t(w), int32_t(h));
-        Platform_DeviceSetRegion(int32_t(w), int32_t(h), s.Scaling / 100.0);
-        if (!Platform_WindowGetFullScreen()) {
-            double scale = s.Scaling > 0 ? s.Scaling / 100.0 : 1.0;
-            Platform_WindowSetClientSize(int32_t(w * scale), int32_t(h * scale));
-            Platform_WindowCenter();
-        }
-    }
-}
-
 // A running copy of room n with its placed instances made live.
 std::unique_ptr<CRunRoom> MakeRunning(int32_t n) {
     auto run = std::make_unique<CRunRoom>();
@@ -105,7 +73,7 @@ void RoomStart(int32_t n, bool isGameStart) {
     if (!visited) r.kept[size_t(n)] = MakeRunning(n);
     CRunRoom& run = *r.kept[size_t(n)];
     Instance_SetTable(&run.inst);
-    if (Platform_DeviceExists()) SizeRegion(run.room);
+    Display_RoomStart(run.room);
     if (!run.room.r_caption.empty()) Platform_WindowSetCaption(run.room.r_caption);
     if (isGameStart) Platform_WindowSetVisible(true);
 
@@ -139,7 +107,7 @@ void RoomStart(int32_t n, bool isGameStart) {
     }
     PerformEventForAll(EV_OTHER, EV_OTHER_ROOM_START);
     if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) {
-        Room_Draw();
+        Run_DrawRoom();
         rg.PendingTransition = 0;
     }
 }

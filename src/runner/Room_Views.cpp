@@ -1,6 +1,7 @@
 // The drawn views and the mouse's way from the window into the room.
 #include "runner/Room_Views.h"
 
+#include "graphics/GR_Display.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "runner/Room_Class.h"
@@ -68,16 +69,16 @@ RPointD Mouse_RegionToRoomView(const RDrawnView& e, RPointD r) {
 }
 
 RPointD Mouse_RoomToRegionView(const RDrawnView& e, RPointD p) {
-    if (!e.inuse || e.wview == 0 || e.hview == 0) return p;
-    double a = p.x - e.xview, b = p.y - e.yview;
-    if (std::fabs(e.angle) >= 0.01) {
-        double theta = e.angle * std::numbers::pi / 180;
-        double c = std::cos(theta), s = std::sin(theta);
-        double dx = a - e.wview / 2, dy = b - e.hview / 2;
-        a = c * dx + s * dy + e.wview / 2;
-        b = -s * dx + c * dy + e.hview / 2;
-    }
-    return {a * e.wport / e.wview + e.xport, b * e.hport / e.hview + e.yport};
+    if (!e.inuse || e.wview == 0 || e.hview == 0) return {std::nearbyint(p.x), std::nearbyint(p.y)};
+    double a = (p.x - e.xview) * e.wport / e.wview;
+    double b = (p.y - e.yview) * e.hport / e.hview;
+    if (std::fabs(e.angle) < 0.01) return {std::nearbyint(a + e.xport), std::nearbyint(b + e.yport)};
+    // Turned about the port's centre the way the view was turned for drawing.
+    double theta = e.angle * std::numbers::pi / 180;
+    double c = std::cos(theta), s = std::sin(theta);
+    double dx = a - e.wport / 2, dy = b - e.hport / 2;
+    return {std::nearbyint(c * dx + e.wport / 2 + e.xport + s * dy),
+            std::nearbyint(e.hport / 2 + e.yport - s * dx + c * dy)};
 }
 
 RPointD Mouse_RegionToRoom(const DrawnViewState& views, RPointD r) {
@@ -97,14 +98,6 @@ RPointD Mouse_RoomPosition() {
     const InputState& in = Run_Global().Input;
     RPointD p{double(in.WindowMouseX), double(in.WindowMouseY)};
     // With no picture shown the window point is the region point.
-    if (Platform_DeviceExists() && Platform_WindowExists()) {
-        int32_t rw = 0, rh = 0;
-        double scale = 0;
-        Platform_DeviceGetRegion(rw, rh, scale);
-        // Full screen keeps the aspect where the scale would stretch, as the picture is presented.
-        if (scale == 0 && Platform_WindowGetFullScreen()) scale = -1;
-        PlatformRect client = Platform_WindowGetClientRect();
-        p = Mouse_WindowToRegion(p, client.w, client.h, rw, rh, scale);
-    }
+    if (Platform_DeviceExists() && Platform_WindowExists()) p = Display_WindowToRegion(p);
     return Mouse_RegionToRoom(DrawnViews(), p);
 }

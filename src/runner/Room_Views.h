@@ -35,7 +35,8 @@ struct RPointD {
 RPointD Mouse_WindowToRegion(RPointD p, int32_t cw, int32_t ch, int32_t rw, int32_t rh, double scale);
 // A region point to the room through one drawn view (rounded to whole numbers).
 RPointD Mouse_RegionToRoomView(const RDrawnView& e, RPointD r);
-// A room point to the region through one drawn view: the inverse of the above, not rounded.
+// A room point to the region through one drawn view: the way back of Mouse_RegionToRoomView
+// (rounded to whole numbers).
 RPointD Mouse_RoomToRegionView(const RDrawnView& e, RPointD p);
 // A region point to the room through the highest-numbered drawn view that shows the result; the
 // region point itself when no view was drawn.

@@ -3,7 +3,10 @@
 // live in Run_Pending.cpp and do nothing, so the frame keeps its full order as the phases land.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+class CRoom;
 
 // Preparation, each false on failure.
 bool DataFile_ExportAtStart();
@@ -60,3 +63,19 @@ bool Splash_ShownInWindow();
 void GameInfo_Show();
 void Game_SaveQuick(const std::string& file);
 void Game_LoadNow(const std::string& file);
+
+// The display, the window and the device (graphics).
+// Opens the window and the device as the game settings say and begins the first frame; false when
+// the game cannot start (the player has been told why).
+bool Graphics_Init();
+void Graphics_Shutdown();
+// The region the room needs: its size, or with views on the extent of the visible views' ports (at
+// least 8 x 8); never more than the display. A new region is set (adapted), the window defaulted and
+// the drawing area made the same. Nothing without a device.
+void Display_RoomStart(const CRoom& room);
+void Display_SetFullScreen(bool on);
+bool Display_FullScreen();
+// The window cursor by the game's numbers (-1 none).
+void Display_SetCursor(int32_t cursor);
+// After each present: serves a device reset asked for during the frame.
+void Display_FramePresented();

@@ -1,6 +1,7 @@
 #include "runner/Run_Main.h"
 
 #include "graphics/BM32_Bitmap.h"
+#include "graphics/Graphics_Runner.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
@@ -22,6 +23,7 @@ struct MainLoopState {
     RunModes Modes;
     int64_t VirtualNow = 0;
     int64_t FramesRun = 0;
+    bool Drawing = false; // the room is being drawn
 };
 
 MainLoopState& Loop() {
@@ -60,7 +62,7 @@ void HandleFunctionKeys() {
         rg.RoomChangeRequest = kRequestEnd;
     } else if (s.LetF4 && key == 115) {
         in.keyboard_lastkey = 0;
-        Platform_WindowSetFullScreen(!Platform_WindowGetFullScreen());
+        Display_SetFullScreen(!Display_FullScreen());
     } else if (s.LetF5F6 && key == 116) {
         in.keyboard_lastkey = 0;
         Game_SaveQuick("_save" + std::to_string(rg.GameId) + ".sav");
@@ -84,7 +86,7 @@ void HandleFunctionKeys() {
 }
 
 void DrawIfAutomatic() {
-    if (Run_Global().AutomaticDraw) Room_Draw();
+    if (Run_Global().AutomaticDraw) Run_DrawRoom();
 }
 
 void EndFrame() {
@@ -126,6 +128,29 @@ int64_t EnvInt(const char* name, int64_t def) {
 }
 
 } // namespace
+
+void Run_DrawRoom() {
+    MainLoopState& L = Loop();
+    bool outer = L.Drawing;
+    L.Drawing = true;
+    try {
+        Room_Draw();
+    } catch (...) {
+        L.Drawing = outer;
+        throw;
+    }
+    L.Drawing = outer;
+}
+
+void Runner_SetAutomaticDraw(bool on) {
+    Run_Global().AutomaticDraw = on;
+}
+bool Runner_RoomDrawing() {
+    return Loop().Drawing;
+}
+void Runner_PresentFrame() {
+    Run_Present();
+}
 
 RunModes& Run_Modes() {
     return Loop().Modes;
@@ -222,13 +247,13 @@ void Run_GameStart() {
         }
     }
     if (!Extension_InitAll()) return;
-    Platform_WindowSetCursor(rg.Settings.ShowCursor ? 0 : -1);
+    Display_SetCursor(rg.Settings.ShowCursor ? 0 : -1);
     Room_GameStart(Room_First());
 }
 
 void Run_GameEnd() {
     Room_GameEnd();
-    if (Extension_FinalizeAll()) Platform_WindowSetCursor(0);
+    if (Extension_FinalizeAll()) Display_SetCursor(0);
 }
 
 bool Run_HandleRequest() {
@@ -277,6 +302,7 @@ void Run_Present() {
             TBitmap32_SavePNG(bm, p.string());
         }
     }
+    Display_FramePresented();
     Platform_DeviceBeginFrame();
 }
 

@@ -36,3 +36,5 @@ int64_t Run_Time();
 
 // The presenting step of the loop, with captures; replaced in tests without a window.
 void Run_Present();
+// Draws the running room; while it runs, screen_redraw is refused.
+void Run_DrawRoom();

@@ -1,6 +1,5 @@
 #include "runner/Runner_Form.h"
 
-#include "graphics/GR_Texture.h"
 
 #include "graphics/BM32_Bitmap.h"
 #include "platform/Platform_Device.h"
@@ -102,34 +101,6 @@ bool RunnerForm_ErrorPresenter(const std::string& message, bool abort) {
         return false;
     }
     return Platform_AskButtons(RunnerText::ErrorWindowCaption, message, {"Abort", "Ignore"}) == 1;
-}
-
-bool RunnerForm_InitGraphics() {
-    const GameSettings& s = Run_Global().Settings;
-    // Display modes are left alone: the window goes full screen on the desktop's own mode.
-    if (!Platform_WindowExists() && !Platform_WindowCreate(640, 480)) return false;
-    Platform_WindowSetSizeable(s.Sizeable);
-    Platform_WindowSetStayOnTop(s.StayOnTop);
-    Platform_WindowSetBorder(!s.NoBorder);
-    Platform_WindowSetIcons(!s.NoButtons);
-    Trace("Init_Graphics :: GR_D3D_Init");
-    if (!Platform_DeviceCreate(640, 480, (s.DeviceFlags & 1) != 0)) return false;
-    Platform_DeviceSetWindowColor(s.WindowColor);
-    Platform_DeviceSetRegion(640, 480, s.Scaling / 100.0);
-    Platform_WindowSetFullScreen(s.FullScreen);
-    Trace("Init_Graphics :: Background_InitTextures");
-    Trace("Init_Graphics :: Sprite_InitTextures");
-    GR_MakeGameTextures();
-    Trace("Init_Graphics :: Background_FontTextures");
-    Trace("Init_Graphics :: GR_D3D_Start_Frame");
-    Platform_DeviceBeginFrame();
-    Trace("Init_Graphics :: Finished");
-    return true;
-}
-
-void RunnerForm_ShutdownGraphics() {
-    Platform_DeviceDestroy();
-    Platform_WindowDestroy();
 }
 
 void LoadForm_Show() {

@@ -1,5 +1,5 @@
-// The main window of the game: its input callbacks, the graphics initialisation and the loading
-// window shown while the game data loads.
+// The main window of the game: its input callbacks and the loading window shown while the game data
+// loads.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 // Attaches the input callbacks to the main window.
 void RunnerForm_AttachInput();
 void RunnerForm_DetachInput();
-// Sets up the display from the game settings and creates the device; false on failure.
-bool RunnerForm_InitGraphics();
-void RunnerForm_ShutdownGraphics();
 
 // The loading window from the game settings, and its progress.
 void LoadForm_Show();

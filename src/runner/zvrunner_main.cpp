@@ -127,9 +127,8 @@ int LoadAndRun() {
             }
         }
         progress(90, RunnerText::ProgressGraphics);
-        if (!RunnerForm_InitGraphics()) {
+        if (!Graphics_Init()) {
             LoadForm_Hide();
-            std::fprintf(stderr, "%s\n", Platform_LastError().c_str());
             return 1;
         }
         RunnerForm_AttachInput();
@@ -144,7 +143,7 @@ int LoadAndRun() {
         return 1;
     }
     RunnerForm_DetachInput();
-    RunnerForm_ShutdownGraphics();
+    Graphics_Shutdown();
     return rg.AbortUnderway ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
 // dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
 #define ZV_FUNCTION_FAMILIES(X)                                                                              \
+    X(Display)                                                                                               \
     X(MathNumbers)                                                                                           \
     X(MathStrings)                                                                                           \
     X(MathGeometry)                                                                                          \
