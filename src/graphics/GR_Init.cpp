@@ -56,6 +56,7 @@ bool CreateDevice(const GameSettings& s) {
 
 bool Graphics_Init() {
     const GameSettings& s = Run_Global().Settings;
+    Display() = DisplayState{};
     RDisplayMode want;
     bool switching = WantedMode(s, want);
     const int32_t depth = Platform_DesktopColorDepth();

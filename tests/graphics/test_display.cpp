@@ -70,6 +70,40 @@ TEST_F(DisplayTest, StartsFromTheSettingsWithAnEightPixelRegion) {
     EXPECT_EQ(h, std::min(480, desktopH));
 }
 
+TEST_F(DisplayTest, StartsInTheSettingsStyleEvenWithoutTheModeAskedFor) {
+    Graphics_Shutdown();
+    GameSettings& s = Run_Global().Settings;
+    s.SetResolution = true;
+    s.Resolution = 1; // 320 x 240: not among the headless display's modes
+    s.Frequency = 0;
+    s.Scaling = 200;
+    s.NoBorder = true;
+    s.Sizeable = true;
+    s.FullScreen = true;
+    auto dir = std::filesystem::temp_directory_path() / ("zv_display_trace_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Run_Global().ProgramDirectory = dir.string();
+    Run_Global().TraceEnabled = true;
+    ASSERT_TRUE(Graphics_Init()) << Platform_LastError();
+    Run_Global().TraceEnabled = false;
+
+    EXPECT_EQ(Run("return window_get_region_scale()"), "2");
+    EXPECT_EQ(
+        Run("return window_get_fullscreen() * 100 + window_get_showborder() * 10 + window_get_sizeable()"),
+        "101");
+    EXPECT_EQ(Display().client.w, 16); // the scaled 8 x 8 region, kept for the window
+    EXPECT_EQ(Run("return display_get_width()"), std::to_string(desktopW));
+    std::ifstream trace(dir / "Trace.log");
+    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Init_Graphics :: GR_D3D_Init\n"
+                    "Init_Graphics :: Background_InitTextures\n"
+                    "Init_Graphics :: Sprite_InitTextures\n"
+                    "Init_Graphics :: Background_FontTextures\n"
+                    "Init_Graphics :: GR_D3D_Start_Frame\n"
+                    "Init_Graphics :: Finished\n");
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(DisplayTest, SettingCodesAndModesKeepWhatIsNotGiven) {
     const struct {
         int32_t code, depth, w, h, frequency;
