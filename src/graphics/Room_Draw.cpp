@@ -3,6 +3,7 @@
 #include "graphics/Room_Draw.h"
 
 #include "graphics/Background_Class.h"
+#include "graphics/GR_Display.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/Graphics_Room.h"
 #include "graphics/Sprite_Class.h"
@@ -133,7 +134,7 @@ void GR_DrawRoom(const CRoom& room, const RoomDrawInputs& in) {
         Platform_DeviceGetDrawingArea(aw, ah);
         if (room.r_clearViewBackground) {
             GR_SetViewport(0, 0, aw, ah);
-            GR_Clear(in.windowColor, 1);
+            GR_Clear(Display().windowColor, 1);
         }
         for (int32_t v = 0; v < int32_t(room.r_view.size()) && v < 8; ++v) {
             const CView& view = room.r_view[size_t(v)];

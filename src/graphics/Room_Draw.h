@@ -7,7 +7,6 @@ class CRoom;
 
 // What room drawing takes from the runner each time.
 struct RoomDrawInputs {
-    int32_t windowColor = 0; // cleared behind the views when the room asks for it
     int32_t cursorSprite = -1;
     int64_t stepCounter = 0; // picks the cursor sprite's subimage
 };

@@ -266,7 +266,6 @@ void Room_Draw() {
     DrawnViews_Fill(run->room);
     const RunGlobal& rg = Run_Global();
     RoomDrawInputs in;
-    in.windowColor = rg.Settings.WindowColor;
     in.cursorSprite = rg.cursor_sprite;
     in.stepCounter = rg.CursorFrame;
     GR_DrawRoom(run->room, in);

@@ -1,6 +1,5 @@
 #include "runner/Runner_Form.h"
 
-
 #include "graphics/BM32_Bitmap.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"

@@ -13,7 +13,6 @@
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
 // dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
 #define ZV_FUNCTION_FAMILIES(X)                                                                              \
-    X(Display)                                                                                               \
     X(MathNumbers)                                                                                           \
     X(MathStrings)                                                                                           \
     X(MathGeometry)                                                                                          \
@@ -27,7 +26,8 @@
     X(Dates)                                                                                                 \
     X(Drawing)                                                                                               \
     X(DrawSprites)                                                                                           \
-    X(Textures)
+    X(Textures)                                                                                              \
+    X(Display)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

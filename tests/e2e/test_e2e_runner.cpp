@@ -60,7 +60,7 @@ std::vector<uint8_t> Bytes(const fs::path& p) {
 
 } // namespace
 
-TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
+TEST_F(E2E, DemoRunsHeadlessAndDrawsItsBackdrop) {
     fs::path game = dir / "demo";
     Result b = Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
     ASSERT_EQ(b.status, 0) << b.output;
@@ -70,9 +70,10 @@ TEST_F(E2E, DemoRunsHeadlessAndShowsTheRoomColour) {
     ASSERT_EQ(r.status, 0) << r.output;
     auto frame = TBitmap32_LoadPNG((dir / "cap/frame_120.png").string());
     ASSERT_TRUE(frame) << r.output;
-    // The first room's colour 7346457 is 0x701919 as blue, green, red.
-    EXPECT_EQ(frame->GetPixel(10, 10), 0xFF191970u);
-    EXPECT_EQ(frame->GetPixel(frame->s_w - 1, frame->s_h - 1), 0xFF191970u);
+    // The title room's backdrop, a 4 x 64 gradient stretched over the room without smoothing: its
+    // second row at the top left, its last row at the bottom right.
+    EXPECT_EQ(frame->GetPixel(10, 10), 0xFF141831u);
+    EXPECT_EQ(frame->GetPixel(frame->s_w - 1, frame->s_h - 1), 0xFF333D7Bu);
 }
 
 TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {

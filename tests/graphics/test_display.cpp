@@ -352,7 +352,7 @@ TEST_F(DisplayTest, TheRegionToTheScreenForEveryKindOfScale) {
     }
 }
 
-TEST_F(DisplayTest, ScreenSavesAsPngOrBitmapAndCapturesKeepAlpha) {
+TEST_F(DisplayTest, ScreenSavesAsPngOrBitmapAndCapturesAreOpaque) {
     Region(40, 30, 1);
     Platform_DeviceClear(0x00204080, 0.5);
     auto dir = std::filesystem::temp_directory_path() / ("zv_display_" + std::to_string(::getpid()));
@@ -373,13 +373,14 @@ TEST_F(DisplayTest, ScreenSavesAsPngOrBitmapAndCapturesKeepAlpha) {
     ASSERT_TRUE(fromBmp);
     EXPECT_EQ(fromBmp->s_w, 40);
     EXPECT_EQ(fromBmp->s_h, 10);
-    EXPECT_EQ(fromBmp->GetPixel(0, 0) >> 24, 0x80u); // a bitmap keeps the alpha as drawn
+    // The drawing area has no alpha of its own, as a window's back buffer: what is read is opaque.
+    EXPECT_EQ(fromBmp->GetPixel(0, 0) >> 24, 0xFFu);
 
     TBitmap32 cap;
     EXPECT_TRUE(GR_ScreenCapture(35, 25, 10, 10, cap));
     EXPECT_EQ(cap.s_w, 5);
     EXPECT_EQ(cap.s_h, 5);
-    EXPECT_EQ(cap.GetPixel(4, 4), 0x80804020u);
+    EXPECT_EQ(cap.GetPixel(4, 4), 0xFF804020u);
     EXPECT_FALSE(GR_ScreenCapture(40, 0, 10, 10, cap));
     EXPECT_EQ(cap.s_w, 0);
     std::filesystem::remove_all(dir);
