@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,21 @@ class CFont {
 };
 
 CResourceTable<CFont>& Font_Table();
+
+// What text is drawn with: a font id (an invalid one means the default font) and the alignment.
+constexpr int32_t kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2;
+constexpr int32_t kAlignTop = 0, kAlignMiddle = 1, kAlignBottom = 2;
+struct RTextState {
+    int32_t font = -1;
+    int32_t halign = kAlignLeft;
+    int32_t valign = kAlignTop;
+    std::unique_ptr<CFont> defaultFont; // made on first need
+};
+
+// Game start, once the device is up: every font with a name gets its atlas texture (one whose atlas
+// was left out of the game data is built from the installed font first).
+void Font_MakeAllTextures();
+// Frees the atlas textures of every font and of the default font.
+void Font_FreeAllTextures();
+// The atlas texture of a font with an atlas, made when it has none yet; -1 when it cannot have one.
+int32_t Font_Texture(CFont& f);

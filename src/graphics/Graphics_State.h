@@ -10,4 +10,5 @@ struct GraphicsState {
     CResourceTable<CSprite> sprites;
     CResourceTable<CBackground> backgrounds;
     CResourceTable<CFont> fonts;
+    RTextState text;
 };
