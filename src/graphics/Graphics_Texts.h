@@ -18,4 +18,8 @@ inline constexpr const char* DeviceFailed =
     "requirements and that your drivers are up-to-date. (Error: ";
 inline constexpr const char* WindowFailed = "The game window could not be opened. (Error: ";
 inline constexpr const char* ScreenSaveEmptyName = "Trying to save screen to empty image file name.";
+// Fonts.
+inline constexpr const char* FontFromSprite = "Trying to create font from non-existing sprite.";
+inline constexpr const char* FontReplace = "Trying to replace non-existing font.";
+inline constexpr const char* FontDelete = "Trying to delete non-existing font.";
 } // namespace GraphicsText

@@ -17,6 +17,7 @@
     X(MathStrings)                                                                                           \
     X(MathGeometry)                                                                                          \
     X(ScriptMisc)                                                                                            \
+    X(Fonts)                                                                                                 \
     X(ScriptResources)                                                                                       \
     X(WorldInstances)                                                                                        \
     X(WorldCollisions)                                                                                       \
@@ -27,6 +28,7 @@
     X(Drawing)                                                                                               \
     X(DrawSprites)                                                                                           \
     X(Textures)                                                                                              \
+    X(DrawText)                                                                                              \
     X(Display)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
