@@ -132,6 +132,15 @@ void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool 
     }
 }
 
+bool Font_NeedsBuild(const CFont& f) {
+    if (f.s_name.empty() || f.s_spr >= 0 || int64_t(f.s_bw) * f.s_bh != 0) return false;
+    return std::all_of(f.s_w.begin(), f.s_w.end(), [](int32_t w) { return w == 0; });
+}
+
+void Font_BuildNamed(CFont& f) {
+    Font_BuildFromSystem(f, f.s_name, f.s_size, f.s_bold, f.s_italic, f.s_first, f.s_last);
+}
+
 void Font_BuildFromSprite(CFont& f, const CSprite& spr, int32_t sprite, int32_t first, bool prop,
                           int32_t sep) {
     f.s_name.clear();

@@ -40,6 +40,10 @@ void Font_AtlasChooseSize(std::vector<RAtlasCell>& cells, int32_t& width, int32_
 // their advance and draw nothing.
 void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
                           int32_t first, int32_t last);
+// A font that names an installed font but came without atlas or glyphs: it is built on the machine
+// it runs on (at game start, or when text first needs it).
+bool Font_NeedsBuild(const CFont& f);
+void Font_BuildNamed(CFont& f);
 // Fills the font from the subimages of a sprite, one character each from first. With prop each
 // character is as wide as its subimage's visible pixels; sep is added to every advance.
 void Font_BuildFromSprite(CFont& f, const CSprite& spr, int32_t sprite, int32_t first, bool prop,

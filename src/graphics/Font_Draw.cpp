@@ -25,11 +25,7 @@ void Font_MakeAllTextures() {
         if (!f || f->s_name.empty()) continue;
         if (f->s_tex >= 0) GR_Texture_Free(f->s_tex);
         f->s_tex = -1;
-        // A game may name a font and leave its glyphs to the machine it runs on.
-        bool anyGlyph = false;
-        for (int32_t w : f->s_w) anyGlyph |= w != 0;
-        if (f->s_bw * int64_t(f->s_bh) == 0 && !anyGlyph)
-            Font_BuildFromSystem(*f, f->s_name, f->s_size, f->s_bold, f->s_italic, f->s_first, f->s_last);
+        if (Font_NeedsBuild(*f)) Font_BuildNamed(*f);
         Font_Texture(*f);
     }
 }

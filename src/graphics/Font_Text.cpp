@@ -144,7 +144,10 @@ double Text_AlignOffset(int32_t halign, double width, bool rounded) {
 
 CFont& Font_Current() {
     GraphicsState& gs = g_Run->Get<GraphicsState>();
-    if (CFont* f = gs.fonts.Get(gs.text.font)) return *f;
+    if (CFont* f = gs.fonts.Get(gs.text.font)) {
+        if (Font_NeedsBuild(*f)) Font_BuildNamed(*f);
+        return *f;
+    }
     if (!gs.text.defaultFont) {
         gs.text.defaultFont = std::make_unique<CFont>();
         Font_BuildFromSystem(*gs.text.defaultFont, kDefaultFontName, kDefaultFontSize, false, false,

@@ -3,6 +3,7 @@
 #include "graphics/Font_Atlas.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Font_Text.h"
+#include "graphics/Graphics_State.h"
 #include "platform/Platform_Font.h"
 #include "runner/Run_State.h"
 #include "script/Function_Args.h"
@@ -270,6 +271,26 @@ TEST(FontAtlas, FullAtlasKeepsAdvancesOfGlyphsLeftOut) {
         if (f.s_w[c] == 0 && f.s_shift[c] > 0) ++leftOut;
     EXPECT_GT(leftOut, 0);
     ExpectSoundAtlas(f);
+}
+
+TEST(FontAtlas, NamedFontWithoutGlyphsIsBuiltOnFirstNeed) {
+    CRunStateScope scope;
+    auto named = std::make_unique<CFont>();
+    named->s_name = "Times New Roman";
+    named->s_first = 32;
+    named->s_last = 127;
+    RTextState& ts = g_Run->Get<GraphicsState>().text;
+    ts.font = Font_Table().Add(std::move(named), "title");
+    const CFont& f = Font_Current();
+    EXPECT_EQ(&f, Font_Table().Get(ts.font));
+    ExpectSoundAtlas(f);
+    EXPECT_GT(Font_LineWidth(f, "Title"), 0);
+    // With no font chosen the default one is made once and kept.
+    ts.font = -1;
+    const CFont* first = &Font_Current();
+    EXPECT_EQ(first->s_name, kDefaultFontName);
+    EXPECT_EQ(first->s_last, kDefaultFontLast);
+    EXPECT_EQ(&Font_Current(), first);
 }
 
 TEST(FontPlatform, FamiliesFindTheirMetricTwins) {
