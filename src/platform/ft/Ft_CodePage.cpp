@@ -13,10 +13,19 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// Converters are opened once per code page and direction and kept (opening one loads a table).
+// Converters are opened once per code page and direction and kept until exit (opening one loads a
+// table).
+struct ConverterCache {
+    std::map<std::pair<int32_t, bool>, iconv_t> open;
+    ~ConverterCache() {
+        for (auto& [key, cd] : open)
+            if (cd != kNoConverter) iconv_close(cd);
+    }
+};
+
 iconv_t Converter(int32_t codePage, bool toPage) {
-    static std::map<std::pair<int32_t, bool>, iconv_t> open;
-    auto [it, fresh] = open.try_emplace({codePage, toPage}, kNoConverter);
+    static ConverterCache cache;
+    auto [it, fresh] = cache.open.try_emplace({codePage, toPage}, kNoConverter);
     if (fresh) {
         const std::string page = "CP" + std::to_string(codePage);
         it->second = toPage ? iconv_open(page.c_str(), "UTF-8") : iconv_open("UTF-32LE", page.c_str());

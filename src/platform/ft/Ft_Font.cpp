@@ -12,10 +12,18 @@
 
 namespace {
 
-// Fontconfig's configuration is read once and kept: reading it scans every installed font.
+// Fontconfig's configuration is read once and kept until exit: reading it scans every installed font.
+struct FontConfig {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~FontConfig() {
+        if (config) FcConfigDestroy(config);
+        FcFini();
+    }
+};
+
 FcConfig* Config() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static FontConfig fc;
+    return fc.config;
 }
 
 // 26.6 fixed point to whole pixels, rounding up (ascent and descent must hold every pixel).
