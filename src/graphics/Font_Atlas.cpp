@@ -7,6 +7,7 @@
 #include "platform/Platform_Font.h"
 
 #include <algorithm>
+#include <climits>
 
 bool Font_AtlasLayout(std::vector<RAtlasCell>& cells, int32_t width, int32_t height) {
     int64_t penX = 0, rowTop = 0, rowHeight = 0;
@@ -171,7 +172,8 @@ void Font_BuildFromSprite(CFont& f, const CSprite& spr, int32_t sprite, int32_t 
         f.s_x[ch] = left;
         f.s_w[ch] = right - left;
         f.s_h[ch] = sh;
-        f.s_shift[ch] = right + sep - left;
+        // Game code may pass any separation; the advance saturates instead of wrapping.
+        f.s_shift[ch] = int32_t(std::clamp<int64_t>(int64_t(right) + sep - left, INT32_MIN, INT32_MAX));
         f.s_offset[ch] = -left;
     }
     f.s_FontHeight = sh;

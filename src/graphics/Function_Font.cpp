@@ -123,10 +123,16 @@ void FreeTexture(CFont& f) {
     if (f.s_tex >= 0) GR_Texture_Free(f.s_tex);
     f.s_tex = -1;
 }
+// Replacing a font makes it anew in its slot, as adding would (the character set and antialiasing
+// level back to their defaults).
+void Renew(CFont& f) {
+    FreeTexture(f);
+    f.Clear();
+}
 
 // font_add and font_replace: (name, size, bold, italic, first, last) from argument `from` on.
 void BuildSystemFont(CFont& f, const CArgs& a, int from) {
-    FreeTexture(f);
+    Renew(f);
     Font_BuildFromSystem(f, std::string(a.Str(from)), a.Int32(from + 1), Value_IsTrue(a.Real(from + 2)),
                          Value_IsTrue(a.Real(from + 3)), std::max(a.Int32(from + 4), 0),
                          std::min(a.Int32(from + 5), 255));
@@ -139,7 +145,7 @@ bool BuildSpriteFont(CFont& f, const CArgs& a, int from) {
         ShowErrorInContext(GraphicsText::FontFromSprite, false);
         return false;
     }
-    FreeTexture(f);
+    Renew(f);
     Font_BuildFromSprite(f, *spr, a.Int32(from), a.Int32(from + 1), Value_IsTrue(a.Real(from + 2)),
                          a.Int32(from + 3));
     return true;

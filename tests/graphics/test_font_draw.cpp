@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr int32_t kW = 64, kH = 32;
@@ -208,6 +210,9 @@ TEST_F(FontDraw, SpriteFontsDrawSubimagesWithTheirOrigin) {
     EXPECT_EQ(f->s_shift['b'], 3); // only the visible columns, plus the separation
     EXPECT_EQ(f->s_offset['b'], -2);
     EXPECT_EQ(f->s_FontHeight, 4);
+    CFont wide;
+    Font_BuildFromSprite(wide, *Sprite_Table().Get(sprite), sprite, 'a', false, INT32_MAX);
+    EXPECT_EQ(wide.s_shift['a'], INT32_MAX); // saturates rather than wraps
     Text().font = Font_Table().Add(std::move(f), "sprite font");
     Font_DrawText(10, 5, "ab", -1, -1);
     // 'a' at 10 less the origin: 9..12; 'b' at pen 15 with offset -2, less the origin: its visible
