@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +97,51 @@ TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
         ASSERT_EQ(b2.status, 0) << source << b2.output;
         EXPECT_TRUE(Bytes(first) == Bytes(second)) << source;
     }
+}
+
+TEST_F(E2E, TextDrawnWithAFontBuiltFromTheInstalledOnes) {
+    fs::path game = dir / "text";
+    Result b = Shell(Pack("build " + (kSrc / "tests/e2e/fixtures/text").string() + " -o " + game.string()));
+    ASSERT_EQ(b.status, 0) << b.output;
+    Result r =
+        Shell(Headless("ZV_MAX_FRAMES=2 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=2") +
+              game.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("real 1"), std::string::npos) << r.output; // 2.5 measures as "2.50"
+    auto frame = TBitmap32_LoadPNG((dir / "cap/frame_2.png").string());
+    ASSERT_TRUE(frame) << r.output;
+    // The box of the lit pixels in a band of rows, and the colour at its left and right ends.
+    struct Box {
+        int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+        uint32_t leftColor = 0, rightColor = 0;
+    };
+    auto lit = [&](int y0, int y1) {
+        Box b;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < frame->s_w; ++x) {
+                uint32_t c = frame->GetPixel(x, y) & 0xFFFFFF;
+                if (std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) < 160) continue;
+                if (x < b.left) b.leftColor = c;
+                if (x > b.right) b.rightColor = c;
+                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+            }
+        return b;
+    };
+    Box hello = lit(0, 35);
+    EXPECT_GE(hello.left, 10);
+    EXPECT_LE(hello.left, 12);
+    EXPECT_GE(hello.top, 10);
+    EXPECT_LE(hello.bottom, 29);
+    EXPECT_GT(hello.right - hello.left, 30);
+    Box number = lit(35, 65); // right-aligned at 150
+    EXPECT_LE(number.right, 150);
+    EXPECT_GE(number.right, 146);
+    // The gradient runs from red at the line's start to blue at its end.
+    Box ms = lit(65, 100);
+    ASSERT_GT(ms.right, ms.left);
+    EXPECT_GT(ms.leftColor >> 16 & 0xFF, ms.leftColor & 0xFF) << std::hex << ms.leftColor;
+    EXPECT_GT(ms.rightColor & 0xFF, ms.rightColor >> 16 & 0xFF) << std::hex << ms.rightColor;
 }
 
 TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
