@@ -11,6 +11,7 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Sprite_Class.h"
 #include "platform/Platform_Device.h"
+#include "platform/Platform_Gpu.h"
 #include "platform/Platform_Window.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,14 @@ std::unique_ptr<CFont> BlockFont() {
     return f;
 }
 
-class FontDraw : public ScriptTest {
+// Every case runs with the device gathering draws into batches and with each draw handed over at once.
+class FontDraw : public ScriptTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
         ScriptTest::SetUp();
         StartVideoWithWindow(kW, kH);
         ASSERT_TRUE(Platform_DeviceCreate(kW, kH, false)) << Platform_LastError();
+        Platform_GpuSetBatching(GetParam());
         Platform_DeviceBeginFrame();
         GR_SetViewport(0, 0, kW, kH);
         GR_SetProjection(0, kW, kH, 0, 0);
@@ -64,6 +67,7 @@ class FontDraw : public ScriptTest {
     void TearDown() override {
         Font_FreeAllTextures();
         GR_Texture_FreeAll();
+        Platform_GpuSetBatching(true);
         Platform_DeviceDestroy();
         StopVideo();
     }
@@ -98,7 +102,7 @@ class FontDraw : public ScriptTest {
     std::vector<uint8_t> px;
 };
 
-TEST_F(FontDraw, GlyphsFollowTheAdvances) {
+TEST_P(FontDraw, GlyphsFollowTheAdvances) {
     Font_DrawText(10, 5, "AB", -1, -1);
     EXPECT_EQ(Row(5, 9, 10), ".###.###..");
     EXPECT_EQ(Row(8, 9, 10), ".###.###..");
@@ -110,7 +114,7 @@ TEST_F(FontDraw, GlyphsFollowTheAdvances) {
     EXPECT_EQ(Row(6, 10, 12), "###.....###.");
 }
 
-TEST_F(FontDraw, AlignmentMovesEachLine) {
+TEST_P(FontDraw, AlignmentMovesEachLine) {
     const struct {
         int32_t halign, valign;
         const char* text;
@@ -138,14 +142,14 @@ TEST_F(FontDraw, AlignmentMovesEachLine) {
     }
 }
 
-TEST_F(FontDraw, SeparationAndWrapping) {
+TEST_P(FontDraw, SeparationAndWrapping) {
     Font_DrawText(2, 2, "A B", 10, 0); // ' ' lies outside the range: "A " and "B" on lines 10 apart
     EXPECT_TRUE(Lit(2, 2));
     EXPECT_TRUE(Lit(2, 12));
     EXPECT_FALSE(Lit(2, 9));
 }
 
-TEST_F(FontDraw, TransformedScalesAndTurns) {
+TEST_P(FontDraw, TransformedScalesAndTurns) {
     Font_DrawTextTransformed(10, 5, "AB", -1, -1, 2, 1, 0);
     EXPECT_EQ(Row(6, 9, 16), ".######..######.");
     // Turned a quarter to the left the text runs upwards; the glyphs' height runs to the right.
@@ -171,7 +175,7 @@ void ExpectNear(uint32_t got, uint32_t want, const char* what) {
     }
 }
 
-TEST_F(FontDraw, GradientCornersSpanTheLine) {
+TEST_P(FontDraw, GradientCornersSpanTheLine) {
     const int32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, white = 0xFFFFFF;
     Font_DrawTextColor(2, 2, "C", -1, -1, red, green, blue, white, 1);
     ExpectNear(At(2, 2), 0xFF0000, "top-left red");
@@ -190,7 +194,7 @@ TEST_F(FontDraw, GradientCornersSpanTheLine) {
     ExpectNear(At(17, 17), 0x0000FF, "transformed bottom-right");
 }
 
-TEST_F(FontDraw, SpriteFontsDrawSubimagesWithTheirOrigin) {
+TEST_P(FontDraw, SpriteFontsDrawSubimagesWithTheirOrigin) {
     auto spr = std::make_unique<CSprite>();
     for (int i = 0; i < 2; ++i) {
         TBitmap32 bm(4, 4);
@@ -227,7 +231,7 @@ TEST_F(FontDraw, SpriteFontsDrawSubimagesWithTheirOrigin) {
     EXPECT_EQ(Run("return string_width(\"ab\")"), "8");
 }
 
-TEST_F(FontDraw, DefaultFontDrawsInkInsideTheMeasuredBox) {
+TEST_P(FontDraw, DefaultFontDrawsInkInsideTheMeasuredBox) {
     Text().font = -1;
     const CFont& f = Font_Current();
     ASSERT_GT(f.s_bw, 0) << "no installed font";
@@ -245,7 +249,7 @@ TEST_F(FontDraw, DefaultFontDrawsInkInsideTheMeasuredBox) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(FontDraw, FunctionsMeasureAndKeepTheState) {
+TEST_P(FontDraw, FunctionsMeasureAndKeepTheState) {
     const struct {
         const char* code;
         const char* result;
@@ -273,7 +277,7 @@ TEST_F(FontDraw, FunctionsMeasureAndKeepTheState) {
     EXPECT_EQ(Text().valign, kAlignBottom);
 }
 
-TEST_F(FontDraw, FontsAddedReplacedAndDeleted) {
+TEST_P(FontDraw, FontsAddedReplacedAndDeleted) {
     EXPECT_EQ(Run("f = font_add(\"Arial\", 10, 1, 0, -5, 300); return font_get_name(f)"), "\"__newfont1\"");
     EXPECT_EQ(Run("return font_get_first(f) + font_get_last(f) * 1000"), "255000");
     EXPECT_EQ(Run("return font_get_bold(f) + font_get_italic(f) * 10 + font_get_size(f) * 100"), "1001");
@@ -302,5 +306,9 @@ TEST_F(FontDraw, FontsAddedReplacedAndDeleted) {
     }
     EXPECT_EQ(Run("return font_add_sprite(99, 32, 0, 0)"), "-1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Batching, FontDraw, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return i.param ? "Batched" : "Direct";
+});
 
 } // namespace
