@@ -1,5 +1,6 @@
 // Starting the graphics once the game data is read: the display mode the settings ask for, the
 // window's style and region, the device, and the first frame.
+#include "graphics/Font_Class.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
@@ -91,6 +92,7 @@ bool Graphics_Init() {
     Trace("Init_Graphics :: Sprite_InitTextures");
     GR_MakeGameTextures();
     Trace("Init_Graphics :: Background_FontTextures");
+    Font_MakeAllTextures();
     Trace("Init_Graphics :: GR_D3D_Start_Frame");
     Platform_DeviceBeginFrame();
     Trace("Init_Graphics :: Finished");
