@@ -7,6 +7,8 @@ class CStream;
 struct TBitmap32;
 
 constexpr int32_t kImageRecordVersion = 800;
+// First word of the sprite and background exchange files, before their compressed body.
+constexpr int32_t kExchangeFileMagic = 1234321;
 
 // Reads one image record into bm. False (bm left empty) for a wrong version, a negative or oversized
 // size, or pixel data that is not exactly width x height x 4 bytes; throws EStreamError on truncation.

@@ -5,11 +5,15 @@
 #include "runner/Resource_Table.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class CStream;
 
 constexpr int32_t kBackgroundSectionVersion = 800;
 constexpr int32_t kBackgroundRecordVersion = 710;
+// The body of a background exchange file.
+constexpr int32_t kBackgroundExchangeVersion = 710;
 
 class CBackground {
   public:
@@ -30,6 +34,20 @@ class CBackground {
     // The texture of the image; making it frees the old one first.
     void MakeTexture();
     void FreeTexture();
+
+    // Run-time sources of pixels; none makes the texture. False, the background untouched, when
+    // the source cannot be read or the size is unacceptable.
+    // A picture file, then background removal, smoothing and edge fixing as asked.
+    bool LoadFromFile(const std::string& path, bool removeback, bool smooth);
+    // An exchange file (magic number, then a compressed body with the image).
+    bool LoadFromExchangeFile(const std::string& path);
+    bool LoadFromExchange(CStream& s);
+    // removeback as for sprites made from a capture.
+    void CreateFromCapture(TBitmap32 bm, int32_t removeback, bool smooth);
+    bool CreateColour(int32_t w, int32_t h, int32_t colour);
+    bool CreateGradient(int32_t w, int32_t h, int32_t col1, int32_t col2, int32_t kind);
+    void SetAlphaFrom(const CBackground& other);
+    std::unique_ptr<CBackground> CopyWithoutTexture() const;
 };
 
 CResourceTable<CBackground>& Background_Table();

@@ -22,4 +22,20 @@ inline constexpr const char* ScreenSaveEmptyName = "Trying to save screen to emp
 inline constexpr const char* FontFromSprite = "Trying to create font from non-existing sprite.";
 inline constexpr const char* FontReplace = "Trying to replace non-existing font.";
 inline constexpr const char* FontDelete = "Trying to delete non-existing font.";
+// Images, sprites and backgrounds.
+inline constexpr const char* SpriteAddTo = "Trying to add to non-existing sprite.";
+inline constexpr const char* SpriteReplace = "Trying to replace non-existing sprite.";
+inline constexpr const char* SpriteDelete = "Trying to delete non-existing sprite.";
+inline constexpr const char* SpriteDuplicate = "Trying to duplicate non-existing sprite.";
+inline constexpr const char* SpriteAssign = "Error assigning a sprite.";
+inline constexpr const char* SpriteMergeTo = "Trying to merge to non-existing sprite.";
+inline constexpr const char* SpriteMergeFrom = "Trying to merge from non-existing sprite.";
+inline constexpr const char* SpriteSaveMissing = "Trying to save non-existing sprite bitmap.";
+inline constexpr const char* SpriteSaveNoName = "Trying to save sprite bitmap to empty image file name.";
+inline constexpr const char* BackgroundReplace = "Trying to replace non-existing background.";
+inline constexpr const char* BackgroundDelete = "Trying to delete non-existing background.";
+inline constexpr const char* BackgroundDuplicate = "Trying to duplicate non-existing background.";
+inline constexpr const char* BackgroundAssign = "Error assigning a background.";
+// The name of an invalid resource id.
+inline constexpr const char* Undefined = "<undefined>";
 } // namespace GraphicsText

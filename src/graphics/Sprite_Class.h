@@ -6,6 +6,8 @@
 #include "world/Sprite_Mask.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CStream;
@@ -14,6 +16,8 @@ constexpr int32_t kSpriteSectionVersion = 800;
 constexpr int32_t kSpriteRecordVersion = 800;
 // The later record form, which carries one extra integer after the subimages.
 constexpr int32_t kSpriteRecordVersion810 = 810;
+// The body of a sprite exchange file.
+constexpr int32_t kSpriteExchangeVersion = 800;
 
 class CSprite {
   public:
@@ -54,6 +58,27 @@ class CSprite {
     // The texture of a subimage, taken modulo the count (negative ones counted from the end); -1
     // for a sprite without subimages.
     int32_t Texture(double subimg) const;
+
+    // Run-time sources of pixels. None of them makes textures: the caller does once the sprite is
+    // in its place. Each returns false, the sprite untouched, when the source cannot be read.
+    // A picture file: by a ".gif" name every frame of the animation, else a strip of imgnumb (at least
+    // 1) subimages; then background removal, smoothing and edge fixing as asked, and default masks.
+    bool LoadFromFile(const std::string& path, int32_t imgnumb, bool removeback, bool smooth, int32_t xorig,
+                      int32_t yorig);
+    // An exchange file (magic number, then a compressed body with subimages and mask settings).
+    bool LoadFromExchangeFile(const std::string& path);
+    bool LoadFromExchange(CStream& s);
+    // One captured image as the only subimage. removeback: 1 removes the background, -1 makes every
+    // pixel opaque, 2 keeps the captured alpha, anything else applies the opaque test.
+    void CreateFromCapture(TBitmap32 bm, int32_t removeback, bool smooth, int32_t xorig, int32_t yorig);
+    // Appends an image (its alpha as it is), stretched to the sprite's size, and remakes the masks.
+    void AddSubimage(TBitmap32 bm, bool removeback, bool smooth);
+    // Appends the subimages of another sprite (which may be this one), stretched to this one's size.
+    void AppendSprite(const CSprite& other);
+    // Alpha of subimage i from the brightness of the other's subimage i modulo its count.
+    void SetAlphaFrom(const CSprite& other);
+    // A copy of everything but the textures, which stay the original's.
+    std::unique_ptr<CSprite> CopyWithoutTextures() const;
 };
 
 CResourceTable<CSprite>& Sprite_Table();

@@ -1,0 +1,229 @@
+// Built-in functions of sprites: reading their fields, and adding, replacing, copying, merging,
+// deleting and saving them while the game runs. Drawing them lives with the drawing functions.
+#include "graphics/BM32_Ops.h"
+#include "graphics/Graphics_Texts.h"
+#include "graphics/Sprite_Class.h"
+#include "runner/Run_Error.h"
+#include "script/Function_Args.h"
+
+#include <string>
+
+namespace {
+
+CSprite* Spr(const CArgs& a, int i) {
+    return Sprite_Table().Get(a.Int32(i));
+}
+std::string FileName(const CArgs& a, int i) {
+    return std::string(a.Str(i));
+}
+bool Flag(const CArgs& a, int i) {
+    return a.Real(i) >= 0.5;
+}
+
+// A new sprite goes to the end of the table with its textures; returns its id.
+int32_t Append(std::unique_ptr<CSprite> spr) {
+    spr->MakeTextures();
+    return Sprite_Table().AddGenerated(std::move(spr), "__newsprite");
+}
+// The sprite in slot i becomes fresh (the slot may be empty); the old textures go.
+void Replace(int32_t i, CSprite&& fresh) {
+    auto& slot = Sprite_Table().items[size_t(i)];
+    if (slot) {
+        slot->FreeTextures();
+        *slot = std::move(fresh);
+    } else {
+        slot = std::make_unique<CSprite>(std::move(fresh));
+    }
+    slot->MakeTextures();
+}
+
+ZV_FUNCTION(f_sprite_exists) {
+    result.SetReal(Spr(CArgs{args, argc}, 0) ? 1 : 0);
+}
+ZV_FUNCTION(f_sprite_get_name) {
+    CArgs a{args, argc};
+    result.SetString(Spr(a, 0) ? Sprite_Table().names[size_t(a.Int32(0))] : GraphicsText::Undefined);
+}
+
+#define ZV_SPRITE_GETTER(name, expr, none)                                                                   \
+    ZV_FUNCTION(name) {                                                                                      \
+        const CSprite* s = Spr(CArgs{args, argc}, 0);                                                        \
+        result.SetReal(s ? double(expr) : double(none));                                                     \
+    }
+ZV_SPRITE_GETTER(f_sprite_get_number, s->i_numb, 0)
+ZV_SPRITE_GETTER(f_sprite_get_width, s->Width(), 0)
+ZV_SPRITE_GETTER(f_sprite_get_height, s->Height(), 0)
+ZV_SPRITE_GETTER(f_sprite_get_xoffset, s->i_xorig, 0)
+ZV_SPRITE_GETTER(f_sprite_get_yoffset, s->i_yorig, 0)
+ZV_SPRITE_GETTER(f_sprite_get_bbox_left, s->i_bbox.left, -1)
+ZV_SPRITE_GETTER(f_sprite_get_bbox_right, s->i_bbox.right, -1)
+ZV_SPRITE_GETTER(f_sprite_get_bbox_top, s->i_bbox.top, -1)
+ZV_SPRITE_GETTER(f_sprite_get_bbox_bottom, s->i_bbox.bottom, -1)
+#undef ZV_SPRITE_GETTER
+
+ZV_FUNCTION(f_sprite_set_offset) {
+    CArgs a{args, argc};
+    if (CSprite* s = Spr(a, 0)) {
+        s->i_xorig = a.Int32(1);
+        s->i_yorig = a.Int32(2);
+    }
+}
+
+ZV_FUNCTION(f_sprite_set_alpha_from_sprite) {
+    CArgs a{args, argc};
+    CSprite* s = Spr(a, 0);
+    const CSprite* from = Spr(a, 1);
+    if (!s || !from) return;
+    s->SetAlphaFrom(*from);
+    s->MakeTextures();
+}
+
+// Surfaces are not part of the runner yet: these make nothing and report nothing.
+ZV_FUNCTION(f_sprite_create_from_surface) {
+    result.SetReal(-1);
+}
+ZV_FUNCTION(f_sprite_add_from_surface) {}
+
+ZV_FUNCTION(f_sprite_add) {
+    CArgs a{args, argc};
+    auto s = std::make_unique<CSprite>();
+    if (!s->LoadFromFile(FileName(a, 0), a.Int32(1), Flag(a, 2), Flag(a, 3), a.Int32(4), a.Int32(5)))
+        return result.SetReal(-1);
+    result.SetReal(Append(std::move(s)));
+}
+ZV_FUNCTION(f_sprite_replace) {
+    CArgs a{args, argc};
+    if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
+    CSprite fresh;
+    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), Flag(a, 3), Flag(a, 4), a.Int32(5), a.Int32(6))) return;
+    Replace(a.Int32(0), std::move(fresh));
+    result.SetReal(1);
+}
+ZV_FUNCTION(f_sprite_add_sprite) {
+    CArgs a{args, argc};
+    auto s = std::make_unique<CSprite>();
+    if (!s->LoadFromExchangeFile(FileName(a, 0))) return result.SetReal(-1);
+    result.SetReal(Append(std::move(s)));
+}
+ZV_FUNCTION(f_sprite_replace_sprite) {
+    CArgs a{args, argc};
+    if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
+    CSprite fresh;
+    if (!fresh.LoadFromExchangeFile(FileName(a, 1))) return;
+    Replace(a.Int32(0), std::move(fresh));
+    result.SetReal(1);
+}
+
+ZV_FUNCTION(f_sprite_delete) {
+    CArgs a{args, argc};
+    CSprite* s = Spr(a, 0);
+    if (!s) return ShowErrorInContext(GraphicsText::SpriteDelete, false);
+    s->FreeTextures();
+    // The slot stays empty: ids are never reused, so other sprites keep theirs.
+    Sprite_Table().items[size_t(a.Int32(0))].reset();
+    Sprite_Table().names[size_t(a.Int32(0))].clear();
+}
+ZV_FUNCTION(f_sprite_duplicate) {
+    CArgs a{args, argc};
+    const CSprite* s = Spr(a, 0);
+    if (!s) {
+        ShowErrorInContext(GraphicsText::SpriteDuplicate, false);
+        return result.SetReal(-1);
+    }
+    result.SetReal(Append(s->CopyWithoutTextures()));
+}
+ZV_FUNCTION(f_sprite_assign) {
+    CArgs a{args, argc};
+    int32_t to = a.Int32(0);
+    const CSprite* from = Spr(a, 1);
+    if (to < 0 || to >= Sprite_Table().Count() || !from)
+        return ShowErrorInContext(GraphicsText::SpriteAssign, false);
+    Replace(to, std::move(*from->CopyWithoutTextures()));
+}
+ZV_FUNCTION(f_sprite_merge) {
+    CArgs a{args, argc};
+    CSprite* to = Spr(a, 0);
+    if (!to) return ShowErrorInContext(GraphicsText::SpriteMergeTo, false);
+    const CSprite* from = Spr(a, 1);
+    if (!from) return ShowErrorInContext(GraphicsText::SpriteMergeFrom, false);
+    to->AppendSprite(*from);
+    to->MakeTextures();
+}
+
+// The subimage a real names: rounded, then taken modulo the count into 0 .. count - 1.
+size_t SubimageIndex(const CArgs& a, int i, size_t count) {
+    int64_t n = int64_t(count), k = a.Int(i) % n;
+    return size_t(k < 0 ? k + n : k);
+}
+
+ZV_FUNCTION(f_sprite_save) {
+    CArgs a{args, argc};
+    const CSprite* s = Spr(a, 0);
+    if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
+    std::string name = FileName(a, 2);
+    if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
+    // A file that cannot be written is no error of the game's.
+    TBitmap32_SaveImageFile(s->i_bitmap[SubimageIndex(a, 1, s->i_bitmap.size())], name);
+}
+ZV_FUNCTION(f_sprite_save_strip) {
+    CArgs a{args, argc};
+    const CSprite* s = Spr(a, 0);
+    if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
+    std::string name = FileName(a, 1);
+    if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
+    int32_t w = s->Width(), h = s->Height();
+    if (!TBitmap32_SizeOK(int64_t(w) * int64_t(s->i_bitmap.size()), h)) return;
+    TBitmap32 strip(w * int32_t(s->i_bitmap.size()), h);
+    for (size_t i = 0; i < s->i_bitmap.size(); ++i)
+        TBitmap32_DrawPart(strip, s->i_bitmap[i], 0, 0, w, h, w * int32_t(i), 0);
+    TBitmap32_SaveImageFile(strip, name);
+}
+
+// The runner keeps every texture resident; a cache limit has nothing to limit.
+ZV_FUNCTION(f_sprite_set_cache_size) {}
+
+ZV_FUNCTION(f_sprite_get_texture) {
+    CArgs a{args, argc};
+    const CSprite* s = Spr(a, 0);
+    if (!s) {
+        ShowErrorInContext(GraphicsText::SpriteTexture, false);
+        return result.SetReal(-1);
+    }
+    result.SetReal(s->Texture(a.Real(1)));
+}
+
+const RFunctionEntry kSpriteFunctions[] = {
+    {"sprite_exists", 1, f_sprite_exists},
+    {"sprite_get_name", 1, f_sprite_get_name},
+    {"sprite_name", 1, f_sprite_get_name},
+    {"sprite_get_number", 1, f_sprite_get_number},
+    {"sprite_get_width", 1, f_sprite_get_width},
+    {"sprite_get_height", 1, f_sprite_get_height},
+    {"sprite_get_xoffset", 1, f_sprite_get_xoffset},
+    {"sprite_get_yoffset", 1, f_sprite_get_yoffset},
+    {"sprite_get_bbox_left", 1, f_sprite_get_bbox_left},
+    {"sprite_get_bbox_right", 1, f_sprite_get_bbox_right},
+    {"sprite_get_bbox_top", 1, f_sprite_get_bbox_top},
+    {"sprite_get_bbox_bottom", 1, f_sprite_get_bbox_bottom},
+    {"sprite_set_offset", 3, f_sprite_set_offset},
+    {"sprite_set_alpha_from_sprite", 2, f_sprite_set_alpha_from_sprite},
+    {"sprite_create_from_surface", 9, f_sprite_create_from_surface},
+    {"sprite_add_from_surface", 8, f_sprite_add_from_surface},
+    {"sprite_add", 6, f_sprite_add},
+    {"sprite_replace", 7, f_sprite_replace},
+    {"sprite_add_sprite", 1, f_sprite_add_sprite},
+    {"sprite_replace_sprite", 2, f_sprite_replace_sprite},
+    {"sprite_delete", 1, f_sprite_delete},
+    {"sprite_duplicate", 1, f_sprite_duplicate},
+    {"sprite_assign", 2, f_sprite_assign},
+    {"sprite_merge", 2, f_sprite_merge},
+    {"sprite_save", 3, f_sprite_save},
+    {"sprite_save_strip", 2, f_sprite_save_strip},
+    {"sprite_set_cache_size", 2, f_sprite_set_cache_size},
+    {"sprite_set_cache_size_ext", 3, f_sprite_set_cache_size},
+    {"sprite_get_texture", 2, f_sprite_get_texture},
+};
+
+} // namespace
+
+ZV_FUNCTION_FAMILY(GraphicsSprites, kSpriteFunctions);
