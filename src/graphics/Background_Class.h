@@ -47,7 +47,6 @@ class CBackground {
     bool CreateColour(int32_t w, int32_t h, int32_t colour);
     bool CreateGradient(int32_t w, int32_t h, int32_t col1, int32_t col2, int32_t kind);
     void SetAlphaFrom(const CBackground& other);
-    std::unique_ptr<CBackground> CopyWithoutTexture() const;
 };
 
 CResourceTable<CBackground>& Background_Table();

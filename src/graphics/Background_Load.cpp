@@ -79,9 +79,3 @@ bool CBackground::CreateGradient(int32_t w, int32_t h, int32_t col1, int32_t col
 void CBackground::SetAlphaFrom(const CBackground& other) {
     TBitmap32_SetAlphaFrom(i_bitmap, other.i_bitmap);
 }
-
-std::unique_ptr<CBackground> CBackground::CopyWithoutTexture() const {
-    auto copy = std::make_unique<CBackground>(*this);
-    copy->i_tex = -1;
-    return copy;
-}

@@ -122,7 +122,9 @@ ZV_FUNCTION(f_background_duplicate) {
         ShowErrorInContext(GraphicsText::BackgroundDuplicate, false);
         return result.SetReal(-1);
     }
-    result.SetReal(Append(b->CopyWithoutTexture()));
+    auto copy = std::make_unique<CBackground>();
+    copy->Assign(*b);
+    result.SetReal(Append(std::move(copy)));
 }
 ZV_FUNCTION(f_background_assign) {
     CArgs a{args, argc};
@@ -130,7 +132,9 @@ ZV_FUNCTION(f_background_assign) {
     const CBackground* from = Back(a, 1);
     if (to < 0 || to >= Background_Table().Count() || !from)
         return ShowErrorInContext(GraphicsText::BackgroundAssign, false);
-    Replace(to, std::move(*from->CopyWithoutTexture()));
+    CBackground copy;
+    copy.Assign(*from);
+    Replace(to, std::move(copy));
 }
 
 ZV_FUNCTION(f_background_get_texture) {

@@ -6,6 +6,7 @@
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -130,7 +131,9 @@ ZV_FUNCTION(f_sprite_duplicate) {
         ShowErrorInContext(GraphicsText::SpriteDuplicate, false);
         return result.SetReal(-1);
     }
-    result.SetReal(Append(s->CopyWithoutTextures()));
+    auto copy = std::make_unique<CSprite>();
+    copy->Assign(*s);
+    result.SetReal(Append(std::move(copy)));
 }
 ZV_FUNCTION(f_sprite_assign) {
     CArgs a{args, argc};
@@ -138,7 +141,9 @@ ZV_FUNCTION(f_sprite_assign) {
     const CSprite* from = Spr(a, 1);
     if (to < 0 || to >= Sprite_Table().Count() || !from)
         return ShowErrorInContext(GraphicsText::SpriteAssign, false);
-    Replace(to, std::move(*from->CopyWithoutTextures()));
+    CSprite copy;
+    copy.Assign(*from);
+    Replace(to, std::move(copy));
 }
 ZV_FUNCTION(f_sprite_merge) {
     CArgs a{args, argc};
@@ -150,9 +155,11 @@ ZV_FUNCTION(f_sprite_merge) {
     to->MakeTextures();
 }
 
-// The subimage a real names: rounded, then taken modulo the count into 0 .. count - 1.
+// The subimage a real names, as drawing picks it: its whole part modulo the count, into 0 .. count - 1.
 size_t SubimageIndex(const CArgs& a, int i, size_t count) {
-    int64_t n = int64_t(count), k = a.Int(i) % n;
+    double f = std::floor(a.Real(i));
+    if (!(std::fabs(f) <= 9e15)) f = 0;
+    int64_t n = int64_t(count), k = int64_t(f) % n;
     return size_t(k < 0 ? k + n : k);
 }
 

@@ -77,8 +77,6 @@ class CSprite {
     void AppendSprite(const CSprite& other);
     // Alpha of subimage i from the brightness of the other's subimage i modulo its count.
     void SetAlphaFrom(const CSprite& other);
-    // A copy of everything but the textures, which stay the original's.
-    std::unique_ptr<CSprite> CopyWithoutTextures() const;
 };
 
 CResourceTable<CSprite>& Sprite_Table();

@@ -154,9 +154,3 @@ void CSprite::SetAlphaFrom(const CSprite& other) {
     for (size_t i = 0; i < i_bitmap.size(); ++i)
         TBitmap32_SetAlphaFrom(i_bitmap[i], other.i_bitmap[i % other.i_bitmap.size()]);
 }
-
-std::unique_ptr<CSprite> CSprite::CopyWithoutTextures() const {
-    auto copy = std::make_unique<CSprite>(*this);
-    copy->i_tex.assign(copy->i_bitmap.size(), -1);
-    return copy;
-}
