@@ -31,7 +31,8 @@ void JpegQuiet(j_common_ptr, int) {}
 constexpr int kMaxJpegScans = 256;
 
 void JpegProgress(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
         JpegFail(cinfo);
 }
 
@@ -235,7 +236,8 @@ std::unique_ptr<TBitmap32> TBitmap32_LoadImageFile(const std::string& path) {
 
 bool TBitmap32_SaveImageFile(const TBitmap32& bm, const std::string& path) {
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (ext == ".png") return TBitmap32_SavePNG(bm, path);
     std::vector<uint8_t> bytes = TBitmap32_ToBMP(bm);
     std::ofstream f(path, std::ios::binary);

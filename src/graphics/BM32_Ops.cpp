@@ -128,7 +128,8 @@ void TBitmap32_DrawPart(TBitmap32& dst, const TBitmap32& src, int32_t sx, int32_
                         int32_t dx, int32_t dy) {
     if (!HasPixels(src) || !HasPixels(dst)) return;
     // Clip in 64 bits: the arguments come from game code and may be anywhere.
-    int64_t x0 = std::max<int64_t>({0, sx, int64_t(sx) - dx}), y0 = std::max<int64_t>({0, sy, int64_t(sy) - dy});
+    int64_t x0 = std::max<int64_t>({0, sx, int64_t(sx) - dx}),
+            y0 = std::max<int64_t>({0, sy, int64_t(sy) - dy});
     int64_t x1 = std::min<int64_t>({int64_t(sx) + w, src.s_w, int64_t(sx) - dx + dst.s_w});
     int64_t y1 = std::min<int64_t>({int64_t(sy) + h, src.s_h, int64_t(sy) - dy + dst.s_h});
     if (x0 >= x1 || y0 >= y1) return;
@@ -265,15 +266,28 @@ bool TBitmap32_Gradient(TBitmap32& bm, int32_t w, int32_t h, int32_t col1, int32
     // Each kind gives every pixel a step i of n; colours come from one table of the n + 1 steps.
     int32_t n = 0;
     switch (kind) {
-    case 0: n = w; break;
-    case 1: n = h; break;
+    case 0:
+        n = w;
+        break;
+    case 1:
+        n = h;
+        break;
     case 2:
-    case 3: n = std::min(w, h) / 2; break;
-    case 4: n = w / 2; break;
-    case 5: n = h / 2; break;
+    case 3:
+        n = std::min(w, h) / 2;
+        break;
+    case 4:
+        n = w / 2;
+        break;
+    case 5:
+        n = h / 2;
+        break;
     case 6:
-    case 7: n = w + h - 1; break;
-    default: return true;
+    case 7:
+        n = w + h - 1;
+        break;
+    default:
+        return true;
     }
     std::vector<uint32_t> steps(size_t(n) + 1);
     for (int32_t i = 0; i <= n; ++i) steps[size_t(i)] = MergeArgb(col1, col2, n > 0 ? double(i) / n : 0.0);
@@ -281,14 +295,30 @@ bool TBitmap32_Gradient(TBitmap32& bm, int32_t w, int32_t h, int32_t col1, int32
         for (int32_t x = 0; x < w; ++x) {
             int32_t i = 0;
             switch (kind) {
-            case 0: i = x; break;
-            case 1: i = y; break;
-            case 2: i = std::min({x, y, w - 1 - x, h - 1 - y}); break;
-            case 3: i = EllipseStep(x, y, w, h, n); break;
-            case 4: i = std::min(x, w - 1 - x); break;
-            case 5: i = std::min(y, h - 1 - y); break;
-            case 6: i = x + y; break;
-            case 7: i = (w - 1 - x) + y; break;
+            case 0:
+                i = x;
+                break;
+            case 1:
+                i = y;
+                break;
+            case 2:
+                i = std::min({x, y, w - 1 - x, h - 1 - y});
+                break;
+            case 3:
+                i = EllipseStep(x, y, w, h, n);
+                break;
+            case 4:
+                i = std::min(x, w - 1 - x);
+                break;
+            case 5:
+                i = std::min(y, h - 1 - y);
+                break;
+            case 6:
+                i = x + y;
+                break;
+            case 7:
+                i = (w - 1 - x) + y;
+                break;
             }
             bm.SetPixel(x, y, steps[size_t(std::min(i, n))]);
         }

@@ -73,7 +73,8 @@ ZV_FUNCTION(f_background_create_color) {
 ZV_FUNCTION(f_background_create_gradient) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->CreateGradient(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4))) return result.SetReal(-1);
+    if (!b->CreateGradient(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4)))
+        return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
 

@@ -96,7 +96,8 @@ ZV_FUNCTION(f_sprite_replace) {
     CArgs a{args, argc};
     if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
     CSprite fresh;
-    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), Flag(a, 3), Flag(a, 4), a.Int32(5), a.Int32(6))) return;
+    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), Flag(a, 3), Flag(a, 4), a.Int32(5), a.Int32(6)))
+        return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }

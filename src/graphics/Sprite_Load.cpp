@@ -39,8 +39,8 @@ bool CutStrip(const TBitmap32& strip, int32_t count, std::vector<TBitmap32>& out
 
 } // namespace
 
-bool CSprite::LoadFromFile(const std::string& path, int32_t imgnumb, bool removeback, bool smooth, int32_t xorig,
-                           int32_t yorig) {
+bool CSprite::LoadFromFile(const std::string& path, int32_t imgnumb, bool removeback, bool smooth,
+                           int32_t xorig, int32_t yorig) {
     std::vector<TBitmap32> images;
     if (HasGifName(path)) {
         std::vector<uint8_t> bytes;
