@@ -46,7 +46,7 @@ uint8_t MaskChannel(uint32_t px, uint32_t mask) {
     while (!((mask >> shift) & 1)) ++shift;
     uint32_t m = mask >> shift;
     int bits = 0;
-    while ((m >> bits) & 1) ++bits;
+    while (bits < 32 && ((m >> bits) & 1)) ++bits;
     uint32_t v = (px & mask) >> shift;
     uint32_t maxv = (bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
     return uint8_t(maxv ? (uint64_t(v) * 255 + maxv / 2) / maxv : 0);

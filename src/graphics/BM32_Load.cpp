@@ -143,10 +143,14 @@ uint32_t Le32(const uint8_t* p) {
 
 // The pixel count a file's header states, before any decoder allocates for it; -1 when unknown.
 int64_t StatedPixels(const uint8_t* data, size_t size) {
-    if (size >= 24 && std::memcmp(data, "\x89PNG", 4) == 0) return int64_t(Be32(data + 16)) * Be32(data + 20);
+    // Each side fits in 31 bits in every format we read; larger ones stand for "too many".
+    auto product = [](uint64_t w, uint64_t h) {
+        return w > INT32_MAX || h > INT32_MAX ? INT64_MAX : int64_t(w * h);
+    };
+    if (size >= 24 && std::memcmp(data, "\x89PNG", 4) == 0) return product(Be32(data + 16), Be32(data + 20));
     if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
         int64_t w = int32_t(Le32(data + 18)), h = int32_t(Le32(data + 22));
-        return std::abs(w) * std::abs(h);
+        return product(uint64_t(std::abs(w)), uint64_t(std::abs(h)));
     }
     return -1;
 }
