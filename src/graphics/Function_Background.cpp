@@ -1,6 +1,8 @@
 // Built-in functions of backgrounds: reading their fields, and adding, making, replacing, copying and
 // deleting them while the game runs. Drawing them lives with the drawing functions.
 #include "graphics/Background_Class.h"
+#include "graphics/BM32_Bitmap.h"
+#include "graphics/GR_Capture.h"
 #include "graphics/Graphics_Texts.h"
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
@@ -57,6 +59,16 @@ ZV_FUNCTION(f_background_set_alpha_from_background) {
     if (!b || !from) return;
     b->SetAlphaFrom(*from);
     b->MakeTexture();
+}
+
+// From what has been drawn so far this frame; removeback is a mode here (see CreateFromCapture).
+ZV_FUNCTION(f_background_create_from_screen) {
+    CArgs a{args, argc};
+    TBitmap32 bm;
+    if (!GR_ScreenCapture(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), bm)) return result.SetReal(-1);
+    auto b = std::make_unique<CBackground>();
+    b->CreateFromCapture(std::move(bm), a.Int32(4), Flag(a, 5));
+    result.SetReal(Append(std::move(b)));
 }
 
 // Surfaces are not part of the runner yet: this makes nothing and reports nothing.
@@ -155,6 +167,7 @@ const RFunctionEntry kBackgroundFunctions[] = {
     {"background_get_width", 1, f_background_get_width},
     {"background_get_height", 1, f_background_get_height},
     {"background_set_alpha_from_background", 2, f_background_set_alpha_from_background},
+    {"background_create_from_screen", 6, f_background_create_from_screen},
     {"background_create_from_surface", 7, f_background_create_from_surface},
     {"background_create_color", 3, f_background_create_color},
     {"background_create_gradient", 5, f_background_create_gradient},

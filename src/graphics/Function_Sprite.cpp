@@ -1,6 +1,7 @@
 // Built-in functions of sprites: reading their fields, and adding, replacing, copying, merging,
 // deleting and saving them while the game runs. Drawing them lives with the drawing functions.
 #include "graphics/BM32_Ops.h"
+#include "graphics/GR_Capture.h"
 #include "graphics/Graphics_Room.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
@@ -77,6 +78,25 @@ ZV_FUNCTION(f_sprite_set_alpha_from_sprite) {
     const CSprite* from = Spr(a, 1);
     if (!s || !from) return;
     s->SetAlphaFrom(*from);
+    s->MakeTextures();
+}
+
+// From what has been drawn so far this frame. removeback is a mode here (see CreateFromCapture).
+ZV_FUNCTION(f_sprite_create_from_screen) {
+    CArgs a{args, argc};
+    TBitmap32 bm;
+    if (!GR_ScreenCapture(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), bm)) return result.SetReal(-1);
+    auto s = std::make_unique<CSprite>();
+    s->CreateFromCapture(std::move(bm), a.Int32(4), a.Real(5) > 0.5, a.Int32(6), a.Int32(7));
+    result.SetReal(Append(std::move(s)));
+}
+ZV_FUNCTION(f_sprite_add_from_screen) {
+    CArgs a{args, argc};
+    CSprite* s = Spr(a, 0);
+    if (!s) return ShowErrorInContext(GraphicsText::SpriteAddTo, false);
+    TBitmap32 bm;
+    if (!GR_ScreenCapture(a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4), bm)) return;
+    s->AddSubimage(std::move(bm), Flag(a, 5), Flag(a, 6));
     s->MakeTextures();
 }
 
@@ -220,6 +240,8 @@ const RFunctionEntry kSpriteFunctions[] = {
     {"sprite_get_bbox_bottom", 1, f_sprite_get_bbox_bottom},
     {"sprite_set_offset", 3, f_sprite_set_offset},
     {"sprite_set_alpha_from_sprite", 2, f_sprite_set_alpha_from_sprite},
+    {"sprite_create_from_screen", 8, f_sprite_create_from_screen},
+    {"sprite_add_from_screen", 7, f_sprite_add_from_screen},
     {"sprite_create_from_surface", 9, f_sprite_create_from_surface},
     {"sprite_add_from_surface", 8, f_sprite_add_from_surface},
     {"sprite_add", 6, f_sprite_add},

@@ -13,8 +13,6 @@
 // its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
 // dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
 #define ZV_FUNCTION_FAMILIES(X)                                                                              \
-    X(GraphicsSprites)                                                                                       \
-    X(GraphicsBackgrounds)                                                                                   \
     X(MathNumbers)                                                                                           \
     X(MathStrings)                                                                                           \
     X(MathGeometry)                                                                                          \
@@ -27,6 +25,8 @@
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
     X(Dates)                                                                                                 \
+    X(GraphicsSprites)                                                                                       \
+    X(GraphicsBackgrounds)                                                                                   \
     X(Drawing)                                                                                               \
     X(DrawSprites)                                                                                           \
     X(Textures)                                                                                              \

@@ -4,6 +4,7 @@
 #include "Image_Test.h"
 
 #include "graphics/BM32_Ops.h"
+#include "graphics/Background_Class.h"
 #include "graphics/GR_Texture.h"
 
 using namespace imgtest;
@@ -78,4 +79,47 @@ TEST_F(ImageTextureTest, BackgroundsDrawWhatTheyWereMadeFrom) {
     int32_t tc = Tex("background_get_texture(c)");
     Run("background_delete(c)");
     EXPECT_FALSE(GR_Texture_Exists(tc));
+}
+
+TEST_F(ImageTextureTest, SpritesAndBackgroundsFromTheScreen) {
+    // A red 4 x 4 square at (2, 2) on black.
+    int32_t red = AddSprite(4, 4, std::vector<uint32_t>(16, 0xFFFF0000u));
+    Run("draw_sprite(" + std::to_string(red) + ", 0, 2, 2)");
+    Run("s = sprite_create_from_screen(0, 0, 8, 8, -1, 0, 3, 4)");
+    const CSprite* s = Sprite_Table().Get(int32_t(Value("s")));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Width(), 8);
+    EXPECT_EQ(s->i_xorig, 3);
+    EXPECT_EQ(s->i_bitmap[0].GetPixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(s->i_bitmap[0].GetPixel(3, 3), 0xFFFF0000u);
+    EXPECT_TRUE(GR_Texture_Exists(s->i_tex[0]));
+    EXPECT_EQ(s->i_bbox, (RRect{0, 0, 7, 7}));
+
+    // Removing the background keys on the bottom-left pixel, the black.
+    Run("t = sprite_create_from_screen(0, 0, 8, 8, 1, 0, 0, 0)");
+    const CSprite* t = Sprite_Table().Get(int32_t(Value("t")));
+    EXPECT_EQ(t->i_bitmap[0].GetPixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(t->i_bbox, (RRect{2, 2, 5, 5}));
+
+    // An added capture is stretched to the sprite's size.
+    Run("sprite_add_from_screen(s, 2, 2, 2, 2, 0, 0)");
+    ASSERT_EQ(s->i_numb, 2);
+    EXPECT_EQ(s->i_bitmap[1].s_w, 8);
+    EXPECT_EQ(s->i_bitmap[1].GetPixel(7, 7) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(GR_Texture_Exists(s->i_tex[1]));
+    Run_Global().error_last.clear();
+    Run("sprite_add_from_screen(99, 0, 0, 2, 2, 0, 0)");
+    EXPECT_NE(Run_Global().error_last.find("Trying to add to non-existing sprite."), std::string::npos);
+
+    // The corner moves onto the drawing area; a rectangle wholly outside it makes nothing.
+    Run("b = background_create_from_screen(-2, -2, 3, 3, -1, 0)");
+    const CBackground* b = Background_Table().Get(int32_t(Value("b")));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Width(), 3);
+    EXPECT_EQ(b->i_bitmap.GetPixel(2, 2), 0xFFFF0000u);
+    EXPECT_TRUE(GR_Texture_Exists(b->i_tex));
+    int32_t sprites = Sprite_Table().Count();
+    EXPECT_EQ(Value("sprite_create_from_screen(1000, 1000, 4, 4, 0, 0, 0, 0)"), -1);
+    EXPECT_EQ(Value("background_create_from_screen(0, 0, 0, 4, 0, 0)"), -1);
+    EXPECT_EQ(Sprite_Table().Count(), sprites);
 }
