@@ -463,3 +463,7 @@ const RFunctionEntry kDrawFunctions[] = {
 } // namespace
 
 ZV_FUNCTION_FAMILY(Drawing, kDrawFunctions);
+
+void GR_DrawLine(double x1, double y1, double x2, double y2) {
+    Line(x1, y1, x2, y2, Current(), Current());
+}

@@ -50,6 +50,9 @@ void GR_Draw_Tiled(int32_t tex, bool htiled, bool vtiled, double alpha, int32_t 
                    double rw, double rh, double xscale, double yscale, double x, double y, double xorig,
                    double yorig);
 
+// A line in the drawing colour between two points (each moved by 0.01 as every line is).
+void GR_DrawLine(double x1, double y1, double x2, double y2);
+
 // Clears the viewport to the colour with that alpha (depth to 1).
 void GR_Clear(int32_t color, double alpha);
 // The 2D view: the room rectangle (x, y, w, h) turned by angle degrees shown in the viewport.

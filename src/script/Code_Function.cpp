@@ -22,6 +22,7 @@
     X(WorldInstances)                                                                                        \
     X(WorldCollisions)                                                                                       \
     X(WorldObjects)                                                                                          \
+    X(WorldPathDrawing)                                                                                      \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
     X(Dates)                                                                                                 \

@@ -3,6 +3,8 @@
 #include "Graphics_Test.h"
 
 #include "graphics/GR_Texture.h"
+#include "runner/Resource_Table.h"
+#include "world/Path_Class.h"
 
 #include <cstdio>
 
@@ -258,6 +260,37 @@ TEST_F(DrawTest, GetPixelReadsTheDrawingArea) {
     EXPECT_EQ(Value("draw_getpixel(3, 3)"), 1 + 2 * 256 + 3 * 65536);
     EXPECT_EQ(Value("draw_getpixel(7, 9)"), 255);
     EXPECT_EQ(Value("draw_getpixel(-5, 9)"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A path's line, where it lies or moved to start at the given point; an invalid path is reported.
+TEST_F(DrawTest, PathsDrawTheirLine) {
+    auto path = std::make_unique<CPath>();
+    path->AddPoint(2, 2, 100);
+    path->AddPoint(20, 2, 100);
+    path->AddPoint(20, 10, 100);
+    path->SetClosed(false);
+    int32_t p = Path_Table().Add(std::move(path), "pth");
+    Run("draw_set_color(c_white); draw_path(" + std::to_string(p) + ", 40, 40, true)");
+    Box b = Covered();
+    EXPECT_EQ(b.left, 2);
+    EXPECT_EQ(b.top, 2);
+    EXPECT_EQ(b.right, 20);
+    EXPECT_EQ(b.bottom, 9);
+    EXPECT_EQ(b.count, 18 + 8);
+    GR_Clear(0, 1);
+    Run("draw_path(" + std::to_string(p) + ", 30, 30, false)");
+    b = Covered();
+    EXPECT_EQ(b.left, 30);
+    EXPECT_EQ(b.top, 30);
+    EXPECT_EQ(b.right, 48);
+    EXPECT_EQ(b.bottom, 37);
+    Run("draw_path(" + std::to_string(p + 1) + ", 0, 0, true)");
+    EXPECT_TRUE(Run_Global().error_last.ends_with("Trying to drawn non-existing path."))
+        << Run_Global().error_last;
 }
 
 } // namespace
