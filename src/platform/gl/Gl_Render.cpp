@@ -1,9 +1,12 @@
-// The drawing calls of the device: a texture table with checked handles, one shader program for all
-// 2D drawing, and a batch that gathers vertices until the texture, a state or the primitive class
-// changes, so that many sprites of one texture reach the card in one draw call.
+// The drawing calls of the device: a texture table with checked handles, a shader program for each
+// way of texturing, and a batch that gathers vertices until the texture, a state or the primitive class
+// changes, so that many sprites of one texture reach the card in one draw call. Quads under the usual
+// alpha blending leave out the texels that cannot show and skip blending where it cannot matter.
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,29 +30,84 @@ void main() {
 }
 )";
 
-// Mode 0 untextured, 1 texture times vertex colour, 2 the texture alone.
-const char* const kFragmentShader = R"(#version 330 core
+// One fragment program per mode, without branches on uniforms. The keyed modes draw texels whose
+// alpha is all or nothing without blending: a transparent one leaves the pixel as it was and an opaque
+// one replaces it, as blending by the source alpha would.
+enum Mode { kUntextured, kModulated, kTextureAlone, kModulatedKeyed, kTextureAloneKeyed, kModes };
+const char* const kFragmentShaders[kModes] = {
+    R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)",
+    R"(#version 330 core
 in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D u_texture;
-uniform int u_mode;
 out vec4 o_color;
 void main() {
-    if (u_mode == 0) o_color = v_color;
-    else if (u_mode == 1) o_color = texture(u_texture, v_uv) * v_color;
-    else o_color = texture(u_texture, v_uv);
+    o_color = texture(u_texture, v_uv) * v_color;
 }
-)";
+)",
+    R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_texture, v_uv);
+}
+)",
+    R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color;
+    if (c.a < 0.5) discard;
+    o_color = c;
+}
+)",
+    R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv);
+    if (c.a < 0.5) discard;
+    o_color = c;
+}
+)"};
 
 // Handles carry the slot's generation, so a handle kept after its texture was freed is refused even
 // when the slot holds a new texture.
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+// How far, in pixels, the texel boundaries of a quad that is cut keep from pixel centres: well above
+// the rasteriser's snapping of vertices (a 256th of a pixel) and the rounding of coordinates.
+constexpr double kEdgeClearance = 1.0 / 64;
+
+// Which texels of a texture can change the picture under the usual alpha blending: the box of the
+// texels that are not fully transparent, and whether every texel is either fully transparent or fully
+// opaque. Worked out from the pixels a texture is made and updated with; an update that leaves visible
+// texels outside its rectangle makes it unknown. Nothing draws into these textures: whatever comes to
+// do so must make the shape unknown first.
+struct TextureShape {
+    bool known = false;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // texel box, right and bottom exclusive; empty when x1 <= x0
+    bool keyed = false;                     // alpha all or nothing
+};
 
 struct TextureSlot {
     GLuint name = 0;
     uint32_t generation = 0;
     int32_t w = 0, h = 0;
+    TextureShape shape;
 };
 
 enum class BatchClass { None, Triangles, Lines, Points };
@@ -63,16 +121,28 @@ struct RenderStates {
     float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+struct Program {
+    GLuint name = 0;
+    GLint uTransform = -1, uTexture = -1;
+};
+
 struct GlRenderState {
     bool ready = false, failed = false;
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0, sampler = 0;
-    GLint uTransform = -1, uMode = -1, uTexture = -1;
+    Program programs[kModes];
+    GLuint vao = 0, vbo = 0, ebo = 0, sampler = 0;
     std::vector<TextureSlot> slots;
     std::vector<uint32_t> freeSlots;
     int32_t liveTextures = 0;
     RenderStates states;
+    uint32_t textureSlot = 0; // slot index of states.texture, 0 for none
     bool batching = true;
+    // ZV_GPU_GENERAL=1: every quad drawn whole and blended as the states say, for comparing.
+    bool general = false;
     BatchClass batchClass = BatchClass::None;
+    // Every quad of the batch so far samples all-or-nothing alpha with an opaque colour under the
+    // usual blending, so it may be drawn keyed; every vertex colour is opaque white, so modulating by
+    // it changes nothing.
+    bool batchKeyed = true, batchWhite = true;
     std::vector<GpuVertex> vertices;
     std::vector<uint32_t> indices;
     int64_t drawCalls = 0;
@@ -96,33 +166,53 @@ GLuint Compile(GLenum kind, const char* source) {
     return s;
 }
 
+GLuint Link(const char* fragmentSource) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void DeletePrograms() {
+    for (Program& p : R().programs) {
+        if (p.name) glDeleteProgram(p.name);
+        p = Program{};
+    }
+}
+
 // Made on first use, after the device's context exists.
 bool Ready() {
     GlRenderState& r = R();
     if (r.ready) return true;
     if (r.failed || !Platform_DeviceExists()) return false;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        r.failed = true;
-        return false;
+    const char* general = std::getenv("ZV_GPU_GENERAL");
+    r.general = general && *general && std::strcmp(general, "0") != 0;
+    for (int m = 0; m < kModes; ++m) {
+        Program& p = r.programs[m];
+        p.name = Link(kFragmentShaders[m]);
+        if (!p.name) {
+            DeletePrograms();
+            r.failed = true;
+            return false;
+        }
+        p.uTransform = glGetUniformLocation(p.name, "u_transform");
+        p.uTexture = glGetUniformLocation(p.name, "u_texture");
     }
-    r.program = glCreateProgram();
-    glAttachShader(r.program, vs);
-    glAttachShader(r.program, fs);
-    glLinkProgram(r.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(r.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(r.program);
-        r.program = 0;
-        r.failed = true;
-        return false;
-    }
-    r.uTransform = glGetUniformLocation(r.program, "u_transform");
-    r.uMode = glGetUniformLocation(r.program, "u_mode");
-    r.uTexture = glGetUniformLocation(r.program, "u_texture");
     glGenVertexArrays(1, &r.vao);
     glGenBuffers(1, &r.vbo);
     glGenBuffers(1, &r.ebo);
@@ -183,6 +273,7 @@ void Flush() {
         r.vertices.clear();
         r.indices.clear();
         r.batchClass = BatchClass::None;
+        r.batchKeyed = r.batchWhite = true;
         return;
     }
     const RenderStates& s = r.states;
@@ -191,13 +282,19 @@ void Flush() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (s.blend) {
+    const bool keyed = s.blend && s.texture && r.batchKeyed;
+    if (s.blend && !keyed) {
         glEnable(GL_BLEND);
         glBlendFunc(BlendFactor(s.blendSrc), BlendFactor(s.blendDest));
     } else {
         glDisable(GL_BLEND);
     }
-    glUseProgram(r.program);
+    const bool modulated = s.modulate && !r.batchWhite;
+    const Program& p = r.programs[!s.texture  ? kUntextured
+                                  : keyed     ? (modulated ? kModulatedKeyed : kTextureAloneKeyed)
+                                  : modulated ? kModulated
+                                              : kTextureAlone];
+    glUseProgram(p.name);
     // The target's rows run top-down, so clip y turns over. Pixel centres sit on whole drawing
     // coordinates: half a pixel right and down, in clip space (scaled by w so that it holds under a
     // perspective projection too).
@@ -209,10 +306,10 @@ void Flush() {
         m[c * 4 + 0] += hx * m[c * 4 + 3];
         m[c * 4 + 1] += hy * m[c * 4 + 3];
     }
-    glUniformMatrix4fv(r.uTransform, 1, GL_FALSE, m);
-    glUniform1i(r.uTexture, 0);
+    glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, m);
     glActiveTexture(GL_TEXTURE0);
     if (s.texture) {
+        glUniform1i(p.uTexture, 0);
         glBindTexture(GL_TEXTURE_2D, s.texture);
         GLint filter = s.linear ? GL_LINEAR : GL_NEAREST, wrap = s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glSamplerParameteri(r.sampler, GL_TEXTURE_MIN_FILTER, filter);
@@ -220,9 +317,6 @@ void Flush() {
         glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_S, wrap);
         glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_T, wrap);
         glBindSampler(0, r.sampler);
-        glUniform1i(r.uMode, s.modulate ? 1 : 2);
-    } else {
-        glUniform1i(r.uMode, 0);
     }
     glBindVertexArray(r.vao);
     glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
@@ -252,6 +346,7 @@ void Flush() {
     r.vertices.clear();
     r.indices.clear();
     r.batchClass = BatchClass::None;
+    r.batchKeyed = r.batchWhite = true;
 }
 
 // Starts or continues a batch of this class; returns the index of the first new vertex.
@@ -261,6 +356,124 @@ uint32_t Begin(BatchClass c, size_t vertices) {
     if (r.batchClass != c || r.vertices.size() + vertices > (1u << 20)) Flush();
     r.batchClass = c;
     return uint32_t(r.vertices.size());
+}
+
+// Begins a batch of anything but the quads that may be keyed: blended as the states say.
+uint32_t BeginGeneral(BatchClass c, size_t vertices) {
+    GlRenderState& r = R();
+    uint32_t base = Begin(c, vertices);
+    r.batchKeyed = r.batchWhite = false;
+    return base;
+}
+
+// Pixels handed over for a texture: texel (x, y) of the texture is at data + ((y - oy) * stride + x - ox)
+// * 4.
+struct PixelView {
+    const uint8_t* data;
+    int32_t stride, ox, oy;
+    const uint8_t* At(int32_t x, int32_t y) const {
+        return data + (size_t(y - oy) * size_t(stride) + size_t(x - ox)) * 4;
+    }
+};
+
+// The shape of texels [x0, x1) x [y0, y1) of the view, all others being fully transparent.
+TextureShape Analyse(const PixelView& px, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    TextureShape shape;
+    shape.known = shape.keyed = true;
+    shape.x0 = x1, shape.y0 = y1, shape.x1 = x0, shape.y1 = y0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t a = px.At(x, y)[3];
+            if (a == 0) continue;
+            if (a != 255) shape.keyed = false;
+            shape.x0 = std::min(shape.x0, x), shape.x1 = std::max(shape.x1, x + 1);
+            shape.y0 = std::min(shape.y0, y), shape.y1 = std::max(shape.y1, y + 1);
+        }
+    if (shape.x1 <= shape.x0) shape.x0 = shape.y0 = shape.x1 = shape.y1 = 0;
+    return shape;
+}
+
+GLuint MakeTexture(int32_t w, int32_t h, const uint8_t* bgra) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+// One axis of a quad being cut: texture coordinates t0 .. t1 (in 0..1) at positions p0 .. p1.
+struct CutAxis {
+    float t0, t1, p0, p1;
+    int32_t size; // texels along the axis
+    // Position of coordinate t on the quad's line.
+    double At(double t) const { return double(p0) + (t - t0) / (double(t1) - t0) * (double(p1) - p0); }
+    // Whether, under a transform taking p to clip coordinate scale * p + offset over size pixels, a texel
+    // covers one pixel and the texel boundaries keep clear of the pixel centres. Which texel a pixel
+    // whose centre lies on a boundary gets depends on the rounding of the interpolation, which differs
+    // between the whole quad and a cut one.
+    bool ClearOfCentres(double scale, double offset, int32_t pixels) const {
+        auto pixel = [&](double p) { return (scale * p + offset + 1) * pixels / 2; };
+        const double a = pixel(p0), b = pixel(p1);
+        if (std::fabs(std::fabs(b - a) - std::fabs(double(t1) - t0) * size) > 1e-3) return false;
+        const double boundary = std::ceil(std::min(t0, t1) * double(size)) / size;
+        const double at = pixel(At(boundary)) - 0.5;
+        return std::fabs(at - std::nearbyint(at)) > kEdgeClearance;
+    }
+    // Cuts to texels [lo, hi); false when nothing is left. Ends that are not cut keep their exact values.
+    bool To(int32_t lo, int32_t hi, CutAxis& out) const {
+        const double a = std::min(t0, t1) * double(size), b = std::max(t0, t1) * double(size);
+        const double ca = std::max(a, double(lo)), cb = std::min(b, double(hi));
+        if (!(ca < cb)) return false;
+        const bool up = t0 < t1;
+        const bool keep0 = up ? ca == a : cb == b, keep1 = up ? cb == b : ca == a;
+        const double n0 = (up ? ca : cb) / size, n1 = (up ? cb : ca) / size;
+        out = *this;
+        if (!keep0) out.t0 = float(n0), out.p0 = float(At(n0));
+        if (!keep1) out.t1 = float(n1), out.p1 = float(At(n1));
+        return true;
+    }
+};
+
+// Cuts a quad of the selected texture down to the texels that can change the picture. Under the usual
+// alpha blending a fully transparent texel leaves the target as it was, so an axis-aligned quad whose
+// texture coordinates stay inside the texture may shrink to the texture's box of visible texels and
+// draw the same pixels, as long as no pixel centre comes near a texel boundary (where the whole quad and
+// the cut one could round the coordinate to different texels). Returns false when the quad must be
+// drawn as it is; otherwise out holds the cut quad and empty whether nothing of it is left.
+bool Cut(const TextureSlot& slot, const GpuVertex in[4], GpuVertex out[4], bool& empty) {
+    const TextureShape& sh = slot.shape;
+    if (in[0].y != in[1].y || in[2].y != in[3].y || in[0].x != in[3].x || in[1].x != in[2].x) return false;
+    if (in[0].u != in[3].u || in[1].u != in[2].u || in[0].v != in[1].v || in[2].v != in[3].v) return false;
+    for (int i = 1; i < 4; ++i)
+        if (in[i].z != in[0].z || in[i].color != in[0].color) return false;
+    const CutAxis wx{in[0].u, in[1].u, in[0].x, in[1].x, slot.w},
+        wy{in[0].v, in[2].v, in[0].y, in[2].y, slot.h};
+    if (wx.t0 == wx.t1 || wy.t0 == wy.t1) return false;
+    for (float t : {wx.t0, wx.t1, wy.t0, wy.t1})
+        if (!(t >= 0 && t <= 1)) return false;
+    const RenderStates& st = R().states;
+    const float* m = st.transform;
+    if (m[1] != 0 || m[3] != 0 || m[4] != 0 || m[7] != 0 || m[8] != 0 || m[9] != 0 || m[11] != 0 ||
+        m[15] != 1 || st.vw <= 0 || st.vh <= 0)
+        return false;
+    if (!wx.ClearOfCentres(m[0], m[12] + 1.0 / st.vw, st.vw) ||
+        !wy.ClearOfCentres(m[5], m[13] - 1.0 / st.vh, st.vh))
+        return false;
+    // Linear filtering reads the texels next to the box as well.
+    const int32_t margin = R().states.linear ? 1 : 0;
+    CutAxis cx, cy;
+    empty = sh.x1 <= sh.x0 || !wx.To(std::max(sh.x0 - margin, 0), std::min(sh.x1 + margin, slot.w), cx) ||
+            !wy.To(std::max(sh.y0 - margin, 0), std::min(sh.y1 + margin, slot.h), cy);
+    if (empty) return true;
+    const uint32_t c = in[0].color;
+    out[0] = {cx.p0, cy.p0, in[0].z, c, cx.t0, cy.t0};
+    out[1] = {cx.p1, cy.p0, in[0].z, c, cx.t1, cy.t0};
+    out[2] = {cx.p1, cy.p1, in[0].z, c, cx.t1, cy.t1};
+    out[3] = {cx.p0, cy.p1, in[0].z, c, cx.t0, cy.t1};
+    return true;
 }
 
 void End() {
@@ -282,9 +495,10 @@ void Gl_RenderFlush() {
 void Gl_RenderDestroy() {
     GlRenderState& r = R();
     if (r.ready) {
-        for (TextureSlot& s : r.slots)
+        for (TextureSlot& s : r.slots) {
             if (s.name) glDeleteTextures(1, &s.name);
-        glDeleteProgram(r.program);
+        }
+        DeletePrograms();
         glDeleteVertexArrays(1, &r.vao);
         glDeleteBuffers(1, &r.vbo);
         glDeleteBuffers(1, &r.ebo);
@@ -314,14 +528,10 @@ GpuTexture Platform_GpuTextureCreate(int32_t w, int32_t h, const uint8_t* bgra) 
         cleared.assign(size_t(w) * size_t(h) * 4, 0);
         bgra = cleared.data();
     }
-    glGenTextures(1, &s.name);
-    glBindTexture(GL_TEXTURE_2D, s.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    s.name = MakeTexture(w, h, bgra);
     s.w = w;
     s.h = h;
+    s.shape = Analyse(PixelView{bgra, w, 0, 0}, 0, 0, w, h);
     s.generation = (s.generation + 1) & ((1u << (32 - kSlotBits)) - 1);
     if (s.generation == 0) s.generation = 1;
     ++r.liveTextures;
@@ -346,6 +556,14 @@ bool Platform_GpuTextureUpdate(GpuTexture t, int32_t x, int32_t y, int32_t w, in
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // Texels outside the rectangle keep what they were: when none of them was visible, the shape is
+    // the rectangle's; otherwise it is no longer known.
+    TextureShape& sh = s->shape;
+    if (sh.known && (sh.x1 <= sh.x0 || (x0 <= sh.x0 && y0 <= sh.y0 && sh.x1 <= x1 && sh.y1 <= y1))) {
+        sh = Analyse(PixelView{bgra, w, x, y}, x0, y0, x1, y1);
+    } else {
+        sh = TextureShape{};
+    }
     return true;
 }
 
@@ -353,9 +571,11 @@ void Platform_GpuTextureFree(GpuTexture t) {
     TextureSlot* s = Slot(t);
     if (!s) return;
     GlRenderState& r = R();
+    s->shape = TextureShape{};
     if (r.states.texture == s->name) {
         Flush();
         r.states.texture = 0;
+        r.textureSlot = 0;
     }
     glDeleteTextures(1, &s->name);
     s->name = 0;
@@ -373,7 +593,9 @@ int32_t Platform_GpuTextureCount() {
 
 void Platform_GpuSetTexture(GpuTexture t) {
     TextureSlot* s = Slot(t);
-    Change(R().states.texture, s ? s->name : 0u);
+    GlRenderState& r = R();
+    Change(r.states.texture, s ? s->name : 0u);
+    r.textureSlot = s ? (t & kSlotMask) : 0;
 }
 
 void Platform_GpuSetBlend(int32_t src, int32_t dest) {
@@ -420,7 +642,7 @@ void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n) {
     GlRenderState& r = R();
     switch (kind) {
     case GpuPrimitive::PointList: {
-        Begin(BatchClass::Points, size_t(n));
+        BeginGeneral(BatchClass::Points, size_t(n));
         r.vertices.insert(r.vertices.end(), v, v + n);
         break;
     }
@@ -429,7 +651,7 @@ void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n) {
         bool strip = kind == GpuPrimitive::LineStrip;
         int32_t lines = strip ? n - 1 : n / 2;
         if (lines <= 0) return;
-        Begin(BatchClass::Lines, size_t(lines) * 2);
+        BeginGeneral(BatchClass::Lines, size_t(lines) * 2);
         for (int32_t i = 0; i < lines; ++i) {
             r.vertices.push_back(strip ? v[i] : v[2 * i]);
             r.vertices.push_back(strip ? v[i + 1] : v[2 * i + 1]);
@@ -441,7 +663,7 @@ void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n) {
     case GpuPrimitive::TriangleFan: {
         int32_t tris = kind == GpuPrimitive::TriangleList ? n / 3 : n - 2;
         if (tris <= 0) return;
-        uint32_t base = Begin(BatchClass::Triangles, size_t(n));
+        uint32_t base = BeginGeneral(BatchClass::Triangles, size_t(n));
         r.vertices.insert(r.vertices.end(), v, v + n);
         for (int32_t i = 0; i < tris; ++i) {
             uint32_t a, b, c;
@@ -467,7 +689,32 @@ void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n) {
 void Platform_GpuDrawQuad(const GpuVertex v[4]) {
     if (!Ready()) return;
     GlRenderState& r = R();
+    const RenderStates& st = r.states;
+    const TextureSlot* slot = r.textureSlot ? &r.slots[r.textureSlot - 1] : nullptr;
+    // Under the usual blending, a texture whose texels are known lets the quad be cut, and drawn keyed.
+    if (r.general || !slot || !slot->shape.known || !st.blend || st.blendSrc != 5 || st.blendDest != 6 ||
+        st.repeat) {
+        uint32_t base = BeginGeneral(BatchClass::Triangles, 4);
+        r.vertices.insert(r.vertices.end(), v, v + 4);
+        r.indices.insert(r.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        End();
+        return;
+    }
+    GpuVertex cut[4];
+    bool empty = false;
+    if (Cut(*slot, v, cut, empty)) {
+        if (empty) return;
+        v = cut;
+    }
+    bool opaque = true, white = true;
+    for (int i = 0; i < 4; ++i) {
+        opaque = opaque && (v[i].color >> 24) == 0xFF;
+        white = white && v[i].color == 0xFFFFFFFF;
+    }
+    const bool keyed = slot->shape.keyed && !st.linear && (!st.modulate || opaque);
     uint32_t base = Begin(BatchClass::Triangles, 4);
+    r.batchKeyed = r.batchKeyed && keyed;
+    r.batchWhite = r.batchWhite && white;
     r.vertices.insert(r.vertices.end(), v, v + 4);
     r.indices.insert(r.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     End();
