@@ -1,6 +1,7 @@
 // Quads under the usual alpha blending take shortcuts: they are cut down to the texels that can show,
 // and textures whose alpha is all or nothing are drawn without blending. Each scene here is drawn
 // that way and again with ZV_GPU_GENERAL=1 (every quad whole and blended), and the pixels must agree.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Gpu.h"
 #include "platform/Platform_Window.h"
+#include "platform/gl/Gl_Device.h"
 
 namespace {
 
@@ -166,6 +168,46 @@ TEST(GpuQuads, KeyedSpritesStillGoInOneDrawCall) {
     EXPECT_EQ(Platform_GpuDrawCalls() - before, 1);
     Platform_GpuSetTexture(0);
     Platform_GpuTextureFree(t);
+    Platform_DeviceDestroy();
+    StopVideo();
+}
+
+// The depth of the whole target, read back (1 where a clear reached).
+std::vector<float> Depths() {
+    int32_t w = 0, h = 0;
+    Platform_DeviceGetDrawingArea(w, h);
+    std::vector<float> d(size_t(w) * size_t(h), -1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Gl_TargetFramebuffer());
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+    return d;
+}
+
+// A clear that covered the target once leaves later clears the colour alone; a new target (the drawing
+// area resized) or a clear of part of it gets its depth cleared again.
+TEST(GpuQuads, ClearsSetTheDepthOfEveryTarget) {
+    unsetenv("ZV_GPU_GENERAL");
+    StartVideoWithWindow(kW, kH);
+    ASSERT_TRUE(Platform_DeviceCreate(kW, kH, false)) << Platform_LastError();
+    auto allOne = [](const std::vector<float>& d) {
+        for (float v : d)
+            if (v != 1.0f) return false;
+        return true;
+    };
+    Platform_GpuSetViewport(0, 0, kW / 2, kH);
+    Platform_GpuClear(0x00FF0000, 1); // part of the target only
+    Platform_GpuSetViewport(0, 0, kW, kH);
+    Platform_GpuClear(0x0000FF00, 1);
+    EXPECT_TRUE(allOne(Depths()));
+    Platform_GpuClear(0x000000FF, 1);
+    EXPECT_TRUE(allOne(Depths()));
+    Platform_DeviceSetDrawingArea(kW + 16, kH + 8);
+    Platform_GpuSetViewport(0, 0, kW + 16, kH + 8);
+    Platform_GpuClear(0x00FFFFFF, 1);
+    EXPECT_TRUE(allOne(Depths()));
+    std::vector<uint8_t> px;
+    int32_t w = kW + 16, h = kH + 8;
+    ASSERT_TRUE(Platform_DeviceReadPixels(0, 0, w, h, px));
+    EXPECT_EQ(px[size_t((h - 1) * w + w - 1) * 4], 255); // the colour is cleared all the same
     Platform_DeviceDestroy();
     StopVideo();
 }

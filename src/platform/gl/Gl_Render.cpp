@@ -146,6 +146,12 @@ struct GlRenderState {
     std::vector<GpuVertex> vertices;
     std::vector<uint32_t> indices;
     int64_t drawCalls = 0;
+    // The whole depth buffer of this target (framebuffer and size) holds 1 since a clear covered it:
+    // drawing here never writes depth (the depth test is off), so clearing it again changes nothing
+    // and a clear then only clears the colour. Whatever comes to draw with depth writes must drop this.
+    bool depthSettled = false;
+    uint32_t depthTarget = 0;
+    int32_t depthW = 0, depthH = 0;
 };
 
 GlRenderState& R() {
@@ -742,8 +748,16 @@ void Platform_GpuClear(int32_t color, double alpha) {
     glScissor(s.vx, s.vy, s.vw, s.vh);
     glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
                  float(std::clamp(alpha, 0.0, 1.0)));
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GlRenderState& r = R();
+    const uint32_t target = Gl_TargetFramebuffer();
+    const bool settled =
+        !r.general && r.depthSettled && r.depthTarget == target && r.depthW == tw && r.depthH == th;
+    if (!settled) {
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        r.depthSettled = s.vx <= 0 && s.vy <= 0 && s.vx + s.vw >= tw && s.vy + s.vh >= th;
+        r.depthTarget = target, r.depthW = tw, r.depthH = th;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | (settled ? 0 : GL_DEPTH_BUFFER_BIT));
     glDisable(GL_SCISSOR_TEST);
 }
