@@ -743,6 +743,8 @@ void Platform_GpuClear(int32_t color, double alpha) {
     if (!Ready()) return;
     Flush();
     const RenderStates& s = R().states;
+    int32_t tw = 0, th = 0;
+    Platform_DeviceGetDrawingArea(tw, th);
     Gl_BindTarget();
     glEnable(GL_SCISSOR_TEST);
     glScissor(s.vx, s.vy, s.vw, s.vh);
