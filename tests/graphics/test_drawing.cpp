@@ -294,3 +294,46 @@ TEST_F(DrawTest, PathsDrawTheirLine) {
 }
 
 } // namespace
+
+namespace {
+
+// What was drawn stays in the drawing area across presents, as with a back buffer that is copied
+// out: drawing on without a clear adds to the last picture.
+TEST_F(DrawTest, DrawingAreaKeepsItsPictureAcrossPresents) {
+    auto presented = [] {
+        std::vector<uint8_t> bgra;
+        int32_t w = 0, h = 0;
+        EXPECT_TRUE(Platform_DeviceReadPresented(bgra, w, h));
+        return bgra;
+    };
+    auto at = [](const std::vector<uint8_t>& bgra, int32_t x, int32_t y) {
+        size_t i = (size_t(y) * W + size_t(x)) * 4;
+        return uint32_t(bgra[i]) | uint32_t(bgra[i + 1]) << 8 | uint32_t(bgra[i + 2]) << 16;
+    };
+    Run("draw_clear(c_red); draw_set_color(c_lime); draw_point(1, 1)");
+    Platform_DevicePresent();
+    Run("draw_set_color(c_blue); draw_point(2, 2)");
+    EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(Pixel(2, 2), 0x0000FFu);
+    EXPECT_EQ(Pixel(3, 3), 0xFF0000u);
+    Platform_DevicePresent();
+    std::vector<uint8_t> p = presented();
+    EXPECT_EQ(at(p, 1, 1), 0x00FF00u);
+    EXPECT_EQ(at(p, 2, 2), 0x0000FFu);
+    // A present with nothing drawn shows the same picture; a full clear starts afresh.
+    Platform_DevicePresent();
+    EXPECT_EQ(at(presented(), 2, 2), 0x0000FFu);
+    Run("draw_clear(c_black); draw_point(5, 5)");
+    Platform_DevicePresent();
+    p = presented();
+    EXPECT_EQ(at(p, 2, 2), 0u);
+    EXPECT_EQ(at(p, 5, 5), 0x0000FFu);
+    // A clear of part of the area keeps the rest.
+    GR_SetViewport(0, 0, 4, 4);
+    Run("draw_clear(c_white)");
+    GR_SetViewport(0, 0, W, H);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+}
+
+} // namespace

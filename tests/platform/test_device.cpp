@@ -146,6 +146,7 @@ TEST_F(PlatformDevice, PictureKeepsItsOrientationThroughPresentAndResize) {
 TEST_F(PlatformDevice, LeavesTheDrawingStateAsItFoundIt) {
     // As when a dialog pumps messages, or a pixel is read, in the middle of drawing a view.
     Platform_DeviceBeginFrame();
+    const uint32_t drawingInto = Gl_TargetFramebuffer();
     glViewport(5, 6, 7, 8);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
@@ -163,7 +164,8 @@ TEST_F(PlatformDevice, LeavesTheDrawingStateAsItFoundIt) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(viewport[0], 5);
     EXPECT_EQ(viewport[3], 8);
-    EXPECT_EQ(static_cast<uint32_t>(fbo), Gl_TargetFramebuffer());
+    // The binding stays as it was, although a present hands the target over to be shown.
+    EXPECT_EQ(static_cast<uint32_t>(fbo), drawingInto);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_FLOAT_EQ(clear[1], 0.5f);
     glDisable(GL_SCISSOR_TEST);

@@ -23,6 +23,11 @@ struct GlDeviceState {
     SDL_GLContext context = nullptr;
     GlSurface target;    // what the game draws
     GlSurface presented; // what was presented last, for read-back and repaint
+    // A present hands the target over as the presented picture and draws on in the other surface,
+    // whose content is then a frame old: it is brought up to date from the presented one only when
+    // something reads it or draws on part of it, so a frame that starts with a full clear copies
+    // nothing.
+    bool targetStale = false;
     int32_t regionW = 640, regionH = 480;
     double scale = 1.0;
     int32_t windowColor = 0xFFFFFF;
@@ -82,14 +87,15 @@ void FreeSurface(GlSurface& s) {
     s = GlSurface{};
 }
 
-// The drawing area has no alpha channel, as a window's back buffer: blend factors that read the
-// destination alpha see 1, and what is read back is opaque.
+// The drawing area acts as a window's back buffer without alpha: its alpha is 1 from every clear and
+// drawing never writes it (the colour mask), so blend factors that read the destination alpha see 1
+// and what is read back is opaque. Stored as RGBA all the same, so that presenting is a plain copy.
 bool MakeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
     s.w = w;
     s.h = h;
     glGenTextures(1, &s.color);
     glBindTexture(GL_TEXTURE_2D, s.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -171,8 +177,11 @@ bool ComposeWindow() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
     glDisable(GL_SCISSOR_TEST);
-    SetClearColor(d.windowColor, 1.0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bands around the picture; none when the picture fills the window.
+    if (r.x > 0 || r.y > 0 || r.x + r.w < cw || r.y + r.h < ch) {
+        SetClearColor(d.windowColor, 1.0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (r.w > 0 && r.h > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presented.fbo);
         // Whole multiples stay sharp; other factors are smoothed.
@@ -211,6 +220,18 @@ bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
     return true;
 }
 
+// Gives the target the presented picture's content again when it lags behind.
+void RestoreTarget() {
+    GlDeviceState& d = Dev();
+    if (!d.targetStale) return;
+    d.targetStale = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presented.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.target.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, d.presented.w, d.presented.h, 0, 0, d.target.w, d.target.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
 uint32_t Gl_TargetFramebuffer() {
     return Dev().target.fbo;
 }
@@ -218,6 +239,15 @@ uint32_t Gl_TargetFramebuffer() {
 void Gl_BindTarget() {
     GlDeviceState& d = Dev();
     if (!MakeCurrent()) return;
+    RestoreTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    glViewport(0, 0, d.target.w, d.target.h);
+}
+
+void Gl_BindTargetToReplace() {
+    GlDeviceState& d = Dev();
+    if (!MakeCurrent()) return;
+    d.targetStale = false;
     glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
     glViewport(0, 0, d.target.w, d.target.h);
 }
@@ -244,7 +274,7 @@ bool Platform_DeviceCreate(int32_t w, int32_t h, bool vsync) {
     Platform_DeviceSetVSync(vsync);
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (!ResizeSurface(d.target, w, h, true) || !ResizeSurface(d.presented, w, h, false)) {
+    if (!ResizeSurface(d.target, w, h, true) || !ResizeSurface(d.presented, w, h, true)) {
         Platform_SetError("Cannot create the drawing area.");
         Platform_DeviceDestroy();
         return false;
@@ -275,8 +305,9 @@ void Platform_DeviceSetDrawingArea(int32_t w, int32_t h) {
     GlDeviceState& d = Dev();
     if (!MakeCurrent() || w <= 0 || h <= 0 || (w == d.target.w && h == d.target.h)) return;
     Gl_RenderFlush();
+    RestoreTarget();
     ResizeSurface(d.target, w, h, true);
-    ResizeSurface(d.presented, w, h, false);
+    ResizeSurface(d.presented, w, h, true);
     Gl_BindTarget();
 }
 
@@ -310,17 +341,22 @@ void Platform_DeviceSetVSync(bool on) {
     if (MakeCurrent()) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+// Binds the target without bringing it up to date: the frame's first drawing does that when it
+// needs it (a frame that starts with a full clear never does).
 void Platform_DeviceBeginFrame() {
-    Gl_BindTarget();
+    GlDeviceState& d = Dev();
+    if (!MakeCurrent()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    glViewport(0, 0, d.target.w, d.target.h);
 }
 
 void Platform_DeviceClear(int32_t color, double alpha) {
     if (!MakeCurrent()) return;
     Gl_RenderFlush();
     GlStateKeeper keep;
-    Gl_BindTarget();
+    Gl_BindTargetToReplace();
     glDisable(GL_SCISSOR_TEST);
-    SetClearColor(color, alpha);
+    SetClearColor(color, 1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
@@ -329,10 +365,11 @@ void Platform_DevicePresent() {
     if (!MakeCurrent()) return;
     Gl_RenderFlush();
     GlStateKeeper keep;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.presented.fbo);
-    glBlitFramebuffer(0, 0, d.target.w, d.target.h, 0, 0, d.presented.w, d.presented.h, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    // Nothing drawn since the last present leaves the presented picture as it is.
+    if (!d.targetStale) {
+        std::swap(d.target, d.presented);
+        d.targetStale = true;
+    }
     ShowPresented();
 }
 
@@ -359,6 +396,7 @@ bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std
     }
     Gl_RenderFlush();
     GlStateKeeper keep;
+    RestoreTarget();
     return ReadSurface(Dev().target, x, y, w, h, bgra);
 }
 

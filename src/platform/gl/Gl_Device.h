@@ -10,6 +10,9 @@
 uint32_t Gl_TargetFramebuffer();
 // Binds the target framebuffer with the viewport on the drawing area.
 void Gl_BindTarget();
+// The same for an operation that replaces every pixel of the target (a full clear), which need not
+// see what the target held.
+void Gl_BindTargetToReplace();
 // Composes the last presented picture into the window as a present would and reads the window's
 // pixels back (BGRA, top-down) without showing them; lets tests check the scaling and the bands.
 bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h);

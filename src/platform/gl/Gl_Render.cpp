@@ -126,6 +126,14 @@ struct Program {
     GLint uTransform = -1, uTexture = -1;
 };
 
+// Whether a target's depth is known to hold 1 everywhere: after a clear of all of it, since 2D
+// drawing never writes depth.
+struct DepthRecord {
+    uint32_t target = 0;
+    int32_t w = 0, h = 0;
+    bool settled = false;
+};
+
 struct GlRenderState {
     bool ready = false, failed = false;
     Program programs[kModes];
@@ -146,12 +154,10 @@ struct GlRenderState {
     std::vector<GpuVertex> vertices;
     std::vector<uint32_t> indices;
     int64_t drawCalls = 0;
-    // The whole depth buffer of this target (framebuffer and size) holds 1 since a clear covered it:
-    // drawing here never writes depth (the depth test is off), so clearing it again changes nothing
-    // and a clear then only clears the colour. Whatever comes to draw with depth writes must drop this.
-    bool depthSettled = false;
-    uint32_t depthTarget = 0;
-    int32_t depthW = 0, depthH = 0;
+    // Clearing a settled depth again changes nothing, so a clear then only clears the colour.
+    // Whatever comes to draw with depth writes must drop these records.
+    DepthRecord depth[2];
+    int32_t nextDepth = 0;
 };
 
 GlRenderState& R() {
@@ -288,6 +294,8 @@ void Flush() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    // The drawing area's alpha stays 1, as a back buffer without alpha would read.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     const bool keyed = s.blend && s.texture && r.batchKeyed;
     if (s.blend && !keyed) {
         glEnable(GL_BLEND);
@@ -348,6 +356,7 @@ void Flush() {
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ++r.drawCalls;
     r.vertices.clear();
     r.indices.clear();
@@ -745,20 +754,32 @@ void Platform_GpuClear(int32_t color, double alpha) {
     const RenderStates& s = R().states;
     int32_t tw = 0, th = 0;
     Platform_DeviceGetDrawingArea(tw, th);
-    Gl_BindTarget();
+    const bool whole = s.vx <= 0 && s.vy <= 0 && s.vx + s.vw >= tw && s.vy + s.vh >= th;
+    if (whole)
+        Gl_BindTargetToReplace();
+    else
+        Gl_BindTarget();
     glEnable(GL_SCISSOR_TEST);
     glScissor(s.vx, s.vy, s.vw, s.vh);
-    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
-                 float(std::clamp(alpha, 0.0, 1.0)));
+    // The drawing area has no alpha of its own: it is cleared opaque whatever alpha is asked.
+    (void)alpha;
+    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, 1.0f);
     GlRenderState& r = R();
+    // The target alternates between two surfaces (see the device's present); each remembers whether
+    // its depth is settled.
     const uint32_t target = Gl_TargetFramebuffer();
-    const bool settled =
-        !r.general && r.depthSettled && r.depthTarget == target && r.depthW == tw && r.depthH == th;
+    DepthRecord* rec = nullptr;
+    for (DepthRecord& d : r.depth)
+        if (d.target == target && d.w == tw && d.h == th) rec = &d;
+    const bool settled = !r.general && rec && rec->settled;
     if (!settled) {
         glClearDepth(1.0);
         glDepthMask(GL_TRUE);
-        r.depthSettled = s.vx <= 0 && s.vy <= 0 && s.vx + s.vw >= tw && s.vy + s.vh >= th;
-        r.depthTarget = target, r.depthW = tw, r.depthH = th;
+        if (!rec) {
+            rec = &r.depth[r.nextDepth];
+            r.nextDepth = (r.nextDepth + 1) % 2;
+        }
+        *rec = DepthRecord{target, tw, th, whole};
     }
     glClear(GL_COLOR_BUFFER_BIT | (settled ? 0 : GL_DEPTH_BUFFER_BIT));
     glDisable(GL_SCISSOR_TEST);
