@@ -763,7 +763,8 @@ void Platform_GpuClear(int32_t color, double alpha) {
     glScissor(s.vx, s.vy, s.vw, s.vh);
     // The drawing area has no alpha of its own: it is cleared opaque whatever alpha is asked.
     (void)alpha;
-    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, 1.0f);
+    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
+                 1.0f);
     GlRenderState& r = R();
     // The target alternates between two surfaces (see the device's present); each remembers whether
     // its depth is settled.
