@@ -27,15 +27,6 @@ const CBackground* BackgroundArg(const RValue* a, int i) {
     return b;
 }
 
-// The texture of the subimage asked for; below 0 the instance's own image index.
-int32_t SubTexture(const CSprite& s, CInstance* self, double subimg) {
-    if (subimg < 0) {
-        RDrawInstance d;
-        subimg = DrawWorld_Instance(self, d) ? std::floor(d.image) : 0;
-    }
-    return s.Texture(subimg);
-}
-
 int32_t Col(const RValue* a, int i) {
     return Value_RoundInt(a[i].val);
 }
@@ -62,54 +53,57 @@ ZV_FUNCTION(f_draw_self) {
 ZV_FUNCTION(f_draw_sprite) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_Simple(SubTexture(*s, self, args[1].val), args[2].val - s->i_xorig, args[3].val - s->i_yorig);
+    GR_Draw_Simple(Sprite_TextureOf(*s, self, args[1].val), args[2].val - s->i_xorig,
+                   args[3].val - s->i_yorig);
 }
 
 ZV_FUNCTION(f_draw_sprite_ext) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_Transformed(SubTexture(*s, self, args[1].val), Col(args, 7), args[8].val, args[6].val * kRadians,
-                        args[4].val, args[5].val, args[2].val, args[3].val, s->i_xorig, s->i_yorig);
+    GR_Draw_Transformed(Sprite_TextureOf(*s, self, args[1].val), Col(args, 7), args[8].val,
+                        args[6].val * kRadians, args[4].val, args[5].val, args[2].val, args[3].val,
+                        s->i_xorig, s->i_yorig);
 }
 
-void Stretched(const CSprite& s, int32_t tex, double x, double y, double w, double h, int32_t color,
+// The whole picture (iw x ih) stretched over w x h at (x, y); nothing for an empty size.
+void Stretched(int32_t tex, int32_t iw, int32_t ih, double x, double y, double w, double h, int32_t color,
                double alpha) {
-    if (!(w > 0 && h > 0)) return;
-    GR_Draw_Transformed(tex, color, alpha, 0, w / s.Width(), h / s.Height(), x, y, 0, 0);
+    if (!(w > 0 && h > 0) || iw <= 0 || ih <= 0) return;
+    GR_Draw_Transformed(tex, color, alpha, 0, w / iw, h / ih, x, y, 0, 0);
 }
 
 ZV_FUNCTION(f_draw_sprite_stretched) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    Stretched(*s, SubTexture(*s, self, args[1].val), args[2].val, args[3].val, args[4].val, args[5].val,
-              0xFFFFFF, 1);
+    Stretched(Sprite_TextureOf(*s, self, args[1].val), s->Width(), s->Height(), args[2].val, args[3].val,
+              args[4].val, args[5].val, 0xFFFFFF, 1);
 }
 
 ZV_FUNCTION(f_draw_sprite_stretched_ext) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    Stretched(*s, SubTexture(*s, self, args[1].val), args[2].val, args[3].val, args[4].val, args[5].val,
-              Col(args, 6), args[7].val);
+    Stretched(Sprite_TextureOf(*s, self, args[1].val), s->Width(), s->Height(), args[2].val, args[3].val,
+              args[4].val, args[5].val, Col(args, 6), args[7].val);
 }
 
 ZV_FUNCTION(f_draw_sprite_part) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_Part(SubTexture(*s, self, args[1].val), 0xFFFFFF, 1, 0, args[2].val, args[3].val, args[4].val,
-                 args[5].val, args[6].val, args[7].val, 1, 1);
+    GR_Draw_Part(Sprite_TextureOf(*s, self, args[1].val), 0xFFFFFF, 1, 0, args[2].val, args[3].val,
+                 args[4].val, args[5].val, args[6].val, args[7].val, 1, 1);
 }
 
 ZV_FUNCTION(f_draw_sprite_part_ext) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_Part(SubTexture(*s, self, args[1].val), Col(args, 10), args[11].val, 0, args[2].val, args[3].val,
-                 args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_Part(Sprite_TextureOf(*s, self, args[1].val), Col(args, 10), args[11].val, 0, args[2].val,
+                 args[3].val, args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
 }
 
 ZV_FUNCTION(f_draw_sprite_general) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_General(SubTexture(*s, self, args[1].val), Col(args, 11), Col(args, 12), Col(args, 13),
+    GR_Draw_General(Sprite_TextureOf(*s, self, args[1].val), Col(args, 11), Col(args, 12), Col(args, 13),
                     Col(args, 14), args[15].val, args[10].val * kRadians, args[2].val, args[3].val,
                     args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
 }
@@ -117,8 +111,8 @@ ZV_FUNCTION(f_draw_sprite_general) {
 ZV_FUNCTION(f_draw_sprite_pos) {
     const CSprite* s = SpriteArg(args, 0);
     if (!s) return;
-    GR_Draw_FreeQuad(SubTexture(*s, self, args[1].val), args[10].val, args[2].val, args[3].val, args[4].val,
-                     args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_FreeQuad(Sprite_TextureOf(*s, self, args[1].val), args[10].val, args[2].val, args[3].val,
+                     args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
 }
 
 ZV_FUNCTION(f_draw_sprite_tiled) {
@@ -126,8 +120,8 @@ ZV_FUNCTION(f_draw_sprite_tiled) {
     if (!s) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(SubTexture(*s, self, args[1].val), true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, args[2].val,
-                  args[3].val, s->i_xorig, s->i_yorig);
+    GR_Draw_Tiled(Sprite_TextureOf(*s, self, args[1].val), true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1,
+                  args[2].val, args[3].val, s->i_xorig, s->i_yorig);
 }
 
 ZV_FUNCTION(f_draw_sprite_tiled_ext) {
@@ -135,7 +129,7 @@ ZV_FUNCTION(f_draw_sprite_tiled_ext) {
     if (!s) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(SubTexture(*s, self, args[1].val), true, true, args[7].val, Col(args, 6), 0, 0, w, h,
+    GR_Draw_Tiled(Sprite_TextureOf(*s, self, args[1].val), true, true, args[7].val, Col(args, 6), 0, 0, w, h,
                   args[4].val, args[5].val, args[2].val, args[3].val, s->i_xorig, s->i_yorig);
 }
 
@@ -149,20 +143,16 @@ ZV_FUNCTION(f_draw_background_ext) {
                             args[4].val, args[1].val, args[2].val, 0, 0);
 }
 
-void BackStretched(const CBackground& b, double x, double y, double w, double h, int32_t color,
-                   double alpha) {
-    if (!(w > 0 && h > 0) || b.Width() <= 0 || b.Height() <= 0) return;
-    GR_Draw_Transformed(b.i_tex, color, alpha, 0, w / b.Width(), h / b.Height(), x, y, 0, 0);
-}
-
 ZV_FUNCTION(f_draw_background_stretched) {
     if (const CBackground* b = BackgroundArg(args, 0))
-        BackStretched(*b, args[1].val, args[2].val, args[3].val, args[4].val, 0xFFFFFF, 1);
+        Stretched(b->i_tex, b->Width(), b->Height(), args[1].val, args[2].val, args[3].val, args[4].val,
+                  0xFFFFFF, 1);
 }
 
 ZV_FUNCTION(f_draw_background_stretched_ext) {
     if (const CBackground* b = BackgroundArg(args, 0))
-        BackStretched(*b, args[1].val, args[2].val, args[3].val, args[4].val, Col(args, 5), args[6].val);
+        Stretched(b->i_tex, b->Width(), b->Height(), args[1].val, args[2].val, args[3].val, args[4].val,
+                  Col(args, 5), args[6].val);
 }
 
 ZV_FUNCTION(f_draw_background_part) {
@@ -227,3 +217,11 @@ const RFunctionEntry kDrawSpriteFunctions[] = {
 } // namespace
 
 ZV_FUNCTION_FAMILY(DrawSprites, kDrawSpriteFunctions);
+
+int32_t Sprite_TextureOf(const CSprite& s, CInstance* self, double subimg) {
+    if (subimg < 0) {
+        RDrawInstance d;
+        subimg = DrawWorld_Instance(self, d) ? std::floor(d.image) : 0;
+    }
+    return s.Texture(subimg);
+}

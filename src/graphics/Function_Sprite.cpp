@@ -2,7 +2,6 @@
 // deleting and saving them while the game runs. Drawing them lives with the drawing functions.
 #include "graphics/BM32_Ops.h"
 #include "graphics/GR_Capture.h"
-#include "graphics/Graphics_Room.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
 #include "runner/Run_Error.h"
@@ -218,11 +217,7 @@ ZV_FUNCTION(f_sprite_get_texture) {
         ShowErrorInContext(GraphicsText::SpriteTexture, false);
         return result.SetReal(-1);
     }
-    // As for drawing, a subimage below 0 is the calling instance's own image.
-    double subimg = a.Real(1);
-    RDrawInstance d;
-    if (subimg < 0) subimg = DrawWorld_Instance(self, d) ? std::floor(d.image) : 0;
-    result.SetReal(s->Texture(subimg));
+    result.SetReal(Sprite_TextureOf(*s, self, a.Real(1)));
 }
 
 const RFunctionEntry kSpriteFunctions[] = {

@@ -80,3 +80,7 @@ class CSprite {
 };
 
 CResourceTable<CSprite>& Sprite_Table();
+
+class CInstance;
+// The texture of a subimage as game code asks for it: below 0 the calling instance's own image.
+int32_t Sprite_TextureOf(const CSprite& s, CInstance* self, double subimg);
