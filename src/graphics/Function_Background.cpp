@@ -17,10 +17,6 @@ CBackground* Back(const CArgs& a, int i) {
 std::string FileName(const CArgs& a, int i) {
     return std::string(a.Str(i));
 }
-bool Flag(const CArgs& a, int i) {
-    return a.Real(i) >= 0.5;
-}
-
 int32_t Append(std::unique_ptr<CBackground> b) {
     b->MakeTexture();
     return Background_Table().AddGenerated(std::move(b), "__newbackground");
@@ -67,7 +63,7 @@ ZV_FUNCTION(f_background_create_from_screen) {
     TBitmap32 bm;
     if (!GR_ScreenCapture(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), bm)) return result.SetReal(-1);
     auto b = std::make_unique<CBackground>();
-    b->CreateFromCapture(std::move(bm), a.Int32(4), Flag(a, 5));
+    b->CreateFromCapture(std::move(bm), a.Int32(4), a.Bool(5));
     result.SetReal(Append(std::move(b)));
 }
 
@@ -93,14 +89,14 @@ ZV_FUNCTION(f_background_create_gradient) {
 ZV_FUNCTION(f_background_add) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->LoadFromFile(FileName(a, 0), Flag(a, 1), Flag(a, 2))) return result.SetReal(-1);
+    if (!b->LoadFromFile(FileName(a, 0), a.Bool(1), a.Bool(2))) return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
 ZV_FUNCTION(f_background_replace) {
     CArgs a{args, argc};
     if (!Back(a, 0)) return ShowErrorInContext(GraphicsText::BackgroundReplace, false);
     CBackground fresh;
-    if (!fresh.LoadFromFile(FileName(a, 1), Flag(a, 2), Flag(a, 3))) return;
+    if (!fresh.LoadFromFile(FileName(a, 1), a.Bool(2), a.Bool(3))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool Flag(const CArgs& a, int i) {
-    return a.Real(i) >= 0.5;
-}
-
 // ---- The display ----
 
 ZV_FUNCTION(f_display_get_width) {
@@ -71,42 +67,42 @@ ZV_FUNCTION(f_display_mouse_set) {
 
 ZV_FUNCTION(f_window_set_visible) {
     CArgs a{args, argc};
-    Platform_WindowSetVisible(Flag(a, 0));
+    Platform_WindowSetVisible(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_visible) {
     result.SetReal(Platform_WindowGetVisible());
 }
 ZV_FUNCTION(f_window_set_fullscreen) {
     CArgs a{args, argc};
-    Display_SetFullScreen(Flag(a, 0));
+    Display_SetFullScreen(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_fullscreen) {
     result.SetReal(Display().fullScreen);
 }
 ZV_FUNCTION(f_window_set_showborder) {
     CArgs a{args, argc};
-    Display_SetBorder(Flag(a, 0));
+    Display_SetBorder(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_showborder) {
     result.SetReal(Display().showBorder);
 }
 ZV_FUNCTION(f_window_set_showicons) {
     CArgs a{args, argc};
-    Display_SetIcons(Flag(a, 0));
+    Display_SetIcons(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_showicons) {
     result.SetReal(Display().showIcons);
 }
 ZV_FUNCTION(f_window_set_sizeable) {
     CArgs a{args, argc};
-    Display_SetSizeable(Flag(a, 0));
+    Display_SetSizeable(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_sizeable) {
     result.SetReal(Display().sizeable);
 }
 ZV_FUNCTION(f_window_set_stayontop) {
     CArgs a{args, argc};
-    Display_SetStayOnTop(Flag(a, 0));
+    Display_SetStayOnTop(a.Bool(0));
 }
 ZV_FUNCTION(f_window_get_stayontop) {
     result.SetReal(Display().stayOnTop);
@@ -164,7 +160,7 @@ ZV_FUNCTION(f_window_get_height) {
 }
 ZV_FUNCTION(f_window_set_region_size) {
     CArgs a{args, argc};
-    Display_SetRegionSize(a.Int32(0), a.Int32(1), Flag(a, 2));
+    Display_SetRegionSize(a.Int32(0), a.Int32(1), a.Bool(2));
 }
 ZV_FUNCTION(f_window_get_region_width) {
     result.SetReal(Display().regionW);
@@ -174,7 +170,7 @@ ZV_FUNCTION(f_window_get_region_height) {
 }
 ZV_FUNCTION(f_window_set_region_scale) {
     CArgs a{args, argc};
-    Display_SetRegionScale(a.Real(0), Flag(a, 1));
+    Display_SetRegionScale(a.Real(0), a.Bool(1));
 }
 ZV_FUNCTION(f_window_get_region_scale) {
     result.SetReal(Display().regionScale);
@@ -245,11 +241,11 @@ ZV_FUNCTION(f_window_views_mouse_set) {
 
 ZV_FUNCTION(f_set_synchronization) {
     CArgs a{args, argc};
-    Display_SetSynchronization(Flag(a, 0));
+    Display_SetSynchronization(a.Bool(0));
 }
 ZV_FUNCTION(f_set_automatic_draw) {
     CArgs a{args, argc};
-    Runner_SetAutomaticDraw(Flag(a, 0));
+    Runner_SetAutomaticDraw(a.Bool(0));
 }
 // A draw event that redraws the screen would draw the room inside its own drawing: refused.
 ZV_FUNCTION(f_screen_redraw) {

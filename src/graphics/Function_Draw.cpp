@@ -47,10 +47,6 @@ void Shape(GpuPrimitive kind, int32_t n) {
     Platform_GpuDraw(kind, g_shape.data(), n);
 }
 
-bool Flag(const RValue* a, int i) {
-    return a[i].val >= 0.5;
-}
-
 void Line(double x1, double y1, double x2, double y2, uint32_t c1, uint32_t c2) {
     g_shape[0] = V(x1 + 0.01, y1 + 0.01, c1);
     g_shape[1] = V(x2 + 0.01, y2 + 0.01, c2);
@@ -278,44 +274,48 @@ ZV_FUNCTION(f_draw_line_width_color) {
              WithAlpha(Value_RoundInt(args[5].val)), WithAlpha(Value_RoundInt(args[6].val)));
 }
 ZV_FUNCTION(f_draw_rectangle) {
-    FillBox(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Flag(args, 4));
+    FillBox(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Value_IsTrue(args[4].val));
 }
 ZV_FUNCTION(f_draw_rectangle_color) {
     const uint32_t c[4] = {WithAlpha(Value_RoundInt(args[4].val)), WithAlpha(Value_RoundInt(args[5].val)),
                            WithAlpha(Value_RoundInt(args[6].val)), WithAlpha(Value_RoundInt(args[7].val))};
-    Rectangle(args[0].val, args[1].val, args[2].val, args[3].val, c, Flag(args, 8));
+    Rectangle(args[0].val, args[1].val, args[2].val, args[3].val, c, Value_IsTrue(args[8].val));
 }
 ZV_FUNCTION(f_draw_roundrect) {
-    RoundRect(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(), Flag(args, 4));
+    RoundRect(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(),
+              Value_IsTrue(args[4].val));
 }
 ZV_FUNCTION(f_draw_roundrect_color) {
     RoundRect(args[0].val, args[1].val, args[2].val, args[3].val, WithAlpha(Value_RoundInt(args[4].val)),
-              WithAlpha(Value_RoundInt(args[5].val)), Flag(args, 6));
+              WithAlpha(Value_RoundInt(args[5].val)), Value_IsTrue(args[6].val));
 }
 ZV_FUNCTION(f_draw_triangle) {
     const uint32_t c[3] = {Current(), Current(), Current()};
-    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c, Flag(args, 6));
+    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c,
+             Value_IsTrue(args[6].val));
 }
 ZV_FUNCTION(f_draw_triangle_color) {
     const uint32_t c[3] = {WithAlpha(Value_RoundInt(args[6].val)), WithAlpha(Value_RoundInt(args[7].val)),
                            WithAlpha(Value_RoundInt(args[8].val))};
-    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c, Flag(args, 9));
+    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c,
+             Value_IsTrue(args[9].val));
 }
 ZV_FUNCTION(f_draw_circle) {
     double x = args[0].val, y = args[1].val, r = args[2].val;
-    Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), Flag(args, 3));
+    Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), Value_IsTrue(args[3].val));
 }
 ZV_FUNCTION(f_draw_circle_color) {
     double x = args[0].val, y = args[1].val, r = args[2].val;
     Ellipse(x - r, y - r, x + r, y + r, WithAlpha(Value_RoundInt(args[3].val)),
-            WithAlpha(Value_RoundInt(args[4].val)), Flag(args, 5));
+            WithAlpha(Value_RoundInt(args[4].val)), Value_IsTrue(args[5].val));
 }
 ZV_FUNCTION(f_draw_ellipse) {
-    Ellipse(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(), Flag(args, 4));
+    Ellipse(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(),
+            Value_IsTrue(args[4].val));
 }
 ZV_FUNCTION(f_draw_ellipse_color) {
     Ellipse(args[0].val, args[1].val, args[2].val, args[3].val, WithAlpha(Value_RoundInt(args[4].val)),
-            WithAlpha(Value_RoundInt(args[5].val)), Flag(args, 6));
+            WithAlpha(Value_RoundInt(args[5].val)), Value_IsTrue(args[6].val));
 }
 ZV_FUNCTION(f_draw_arrow) {
     double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
@@ -329,7 +329,7 @@ ZV_FUNCTION(f_draw_arrow) {
 ZV_FUNCTION(f_draw_button) {
     double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
     uint32_t white = WithAlpha(0xFFFFFF), grey = WithAlpha(0x808080);
-    bool up = Flag(args, 4);
+    bool up = Value_IsTrue(args[4].val);
     const uint32_t a[3] = {up ? white : grey, up ? white : grey, up ? white : grey};
     const uint32_t b[3] = {up ? grey : white, up ? grey : white, up ? grey : white};
     Triangle(x1, y1, x2, y1, x1, y2, a, false);
@@ -341,7 +341,7 @@ ZV_FUNCTION(f_draw_healthbar) {
     double amount = args[4].val;
     int32_t back = Value_RoundInt(args[5].val), mincol = Value_RoundInt(args[6].val);
     int32_t maxcol = Value_RoundInt(args[7].val), direction = Value_RoundInt(args[8].val);
-    bool showback = Flag(args, 9), showborder = Flag(args, 10);
+    bool showback = Value_IsTrue(args[9].val), showborder = Value_IsTrue(args[10].val);
     uint32_t black = WithAlpha(0);
     if (showback) {
         FillBox(x1, y1, x2, y2, WithAlpha(back), false);

@@ -18,10 +18,6 @@ CSprite* Spr(const CArgs& a, int i) {
 std::string FileName(const CArgs& a, int i) {
     return std::string(a.Str(i));
 }
-bool Flag(const CArgs& a, int i) {
-    return a.Real(i) >= 0.5;
-}
-
 // A new sprite goes to the end of the table with its textures; returns its id.
 int32_t Append(std::unique_ptr<CSprite> spr) {
     spr->MakeTextures();
@@ -95,7 +91,7 @@ ZV_FUNCTION(f_sprite_add_from_screen) {
     if (!s) return ShowErrorInContext(GraphicsText::SpriteAddTo, false);
     TBitmap32 bm;
     if (!GR_ScreenCapture(a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4), bm)) return;
-    s->AddSubimage(std::move(bm), Flag(a, 5), Flag(a, 6));
+    s->AddSubimage(std::move(bm), a.Bool(5), a.Bool(6));
     s->MakeTextures();
 }
 
@@ -108,7 +104,7 @@ ZV_FUNCTION(f_sprite_add_from_surface) {}
 ZV_FUNCTION(f_sprite_add) {
     CArgs a{args, argc};
     auto s = std::make_unique<CSprite>();
-    if (!s->LoadFromFile(FileName(a, 0), a.Int32(1), Flag(a, 2), Flag(a, 3), a.Int32(4), a.Int32(5)))
+    if (!s->LoadFromFile(FileName(a, 0), a.Int32(1), a.Bool(2), a.Bool(3), a.Int32(4), a.Int32(5)))
         return result.SetReal(-1);
     result.SetReal(Append(std::move(s)));
 }
@@ -116,8 +112,7 @@ ZV_FUNCTION(f_sprite_replace) {
     CArgs a{args, argc};
     if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
     CSprite fresh;
-    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), Flag(a, 3), Flag(a, 4), a.Int32(5), a.Int32(6)))
-        return;
+    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), a.Bool(3), a.Bool(4), a.Int32(5), a.Int32(6))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }

@@ -16,10 +16,6 @@ int32_t Id(const RValue* a, int i) {
     return Value_RoundInt(a[i].val);
 }
 
-bool Flag(const RValue* a, int i) {
-    return a[i].val >= 0.5;
-}
-
 ZV_FUNCTION(f_texture_exists) {
     result.SetReal(GR_Texture_Exists(Id(args, 0)) ? 1 : 0);
 }
@@ -32,15 +28,15 @@ ZV_FUNCTION(f_texture_get_height) {
     result.SetReal(s ? double(s->h) / s->th : 1);
 }
 ZV_FUNCTION(f_texture_set_interpolation) {
-    Draw_State().interpolate = Flag(args, 0);
+    Draw_State().interpolate = Value_IsTrue(args[0].val);
     Platform_GpuSetTextureFilter(Draw_State().interpolate);
 }
 ZV_FUNCTION(f_texture_set_blending) {
-    Draw_State().blendTexture = Flag(args, 0);
+    Draw_State().blendTexture = Value_IsTrue(args[0].val);
     Platform_GpuSetTextureModulate(Draw_State().blendTexture);
 }
 ZV_FUNCTION(f_texture_set_repeat) {
-    Draw_State().repeat = Flag(args, 0);
+    Draw_State().repeat = Value_IsTrue(args[0].val);
 }
 // Textures always live where the card draws them from: nothing to load or rank.
 ZV_FUNCTION(f_texture_preload) {}

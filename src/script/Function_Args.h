@@ -24,6 +24,8 @@ struct CArgs {
     int64_t Int(int i) const { return Value_Round(a[i].val); }
     int32_t Int32(int i) const { return Value_RoundInt(a[i].val); }
     std::string_view Str(int i) const { return a[i].Str(); }
+    // A flag argument: true from one half up, as conditions take it.
+    bool Bool(int i) const { return Value_IsTrue(a[i].val); }
     bool IsString(int i) const { return a[i].IsString(); }
 };
 
