@@ -3,6 +3,7 @@
 #include "graphics/Background_Class.h"
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Capture.h"
+#include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
@@ -67,9 +68,19 @@ ZV_FUNCTION(f_background_create_from_screen) {
     result.SetReal(Append(std::move(b)));
 }
 
-// Surfaces are not part of the runner yet: this makes nothing and reports nothing.
+// The same from a surface; an invalid surface is reported and makes nothing.
 ZV_FUNCTION(f_background_create_from_surface) {
-    result.SetReal(-1);
+    CArgs a{args, argc};
+    TBitmap32 bm;
+    if (!Surface_Exists(a.Int32(0))) {
+        ShowErrorInContext(GraphicsText::SurfaceMissing, false);
+        return result.SetReal(-1);
+    }
+    if (!Surface_Read(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4), bm))
+        return result.SetReal(-1);
+    auto b = std::make_unique<CBackground>();
+    b->CreateFromCapture(std::move(bm), a.Int32(5), a.Bool(6));
+    result.SetReal(Append(std::move(b)));
 }
 
 ZV_FUNCTION(f_background_create_color) {

@@ -5,6 +5,7 @@
 #include "platform/Platform_Window.h"
 #include "runner/Run_Hooks.h"
 #include "script/Function_Args.h"
+#include "script/Variable_BuiltIn.h"
 
 #include <string>
 
@@ -346,3 +347,19 @@ const RFunctionEntry kDisplayFunctions[] = {
 } // namespace
 
 ZV_FUNCTION_FAMILY(Display, kDisplayFunctions);
+
+namespace {
+
+// The multisample levels the driver offers, as the sum of those among 2, 4 and 8.
+bool GetDisplayAa(CInstance*, int32_t, RValue& out) {
+    out.SetReal(Platform_DeviceMultisampleLevels());
+    return true;
+}
+
+const RBuiltinAccessor kGraphicsVariables[] = {
+    {"display_aa", GetDisplayAa, nullptr},
+};
+
+} // namespace
+
+ZV_VARIABLE_FAMILY(Graphics, kGraphicsVariables);

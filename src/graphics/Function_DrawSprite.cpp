@@ -1,7 +1,8 @@
-// Built-in functions that draw sprites and backgrounds through the quad family. Angles are given in
+// Built-in functions that draw sprites, backgrounds and surfaces through the quad family. Angles are given in
 // degrees; a subimage below 0 is the calling instance's own image.
 #include "graphics/Background_Class.h"
 #include "graphics/GR_Draw.h"
+#include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Room.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
@@ -133,61 +134,91 @@ ZV_FUNCTION(f_draw_sprite_tiled_ext) {
                   args[4].val, args[5].val, args[2].val, args[3].val, s->i_xorig, s->i_yorig);
 }
 
-ZV_FUNCTION(f_draw_background) {
-    if (const CBackground* b = BackgroundArg(args, 0)) GR_Draw_Simple(b->i_tex, args[1].val, args[2].val);
+// A picture drawn by the background family: backgrounds and surfaces, both with their origin at the
+// top-left corner.
+struct Picture {
+    int32_t tex = -1;
+    int32_t w = 0, h = 0;
+};
+using PictureArg = bool (*)(const RValue* a, int i, Picture& out);
+
+bool BackgroundPicture(const RValue* a, int i, Picture& out) {
+    const CBackground* b = BackgroundArg(a, i);
+    if (b) out = Picture{b->i_tex, b->Width(), b->Height()};
+    return b != nullptr;
 }
 
-ZV_FUNCTION(f_draw_background_ext) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Transformed(b->i_tex, Col(args, 6), args[7].val, args[5].val * kRadians, args[3].val,
+bool SurfacePicture(const RValue* a, int i, Picture& out) {
+    const int32_t id = Value_RoundInt(a[i].val);
+    if (!Surface_Exists(id)) {
+        ShowErrorInContext(GraphicsText::SurfaceMissing, false);
+        return false;
+    }
+    out = Picture{Surface_Texture(id), Surface_Width(id), Surface_Height(id)};
+    return true;
+}
+
+template <PictureArg Get> ZV_FUNCTION(f_picture) {
+    Picture p;
+    if (Get(args, 0, p)) GR_Draw_Simple(p.tex, args[1].val, args[2].val);
+}
+
+template <PictureArg Get> ZV_FUNCTION(f_picture_ext) {
+    Picture p;
+    if (Get(args, 0, p))
+        GR_Draw_Transformed(p.tex, Col(args, 6), args[7].val, args[5].val * kRadians, args[3].val,
                             args[4].val, args[1].val, args[2].val, 0, 0);
 }
 
-ZV_FUNCTION(f_draw_background_stretched) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        Stretched(b->i_tex, b->Width(), b->Height(), args[1].val, args[2].val, args[3].val, args[4].val,
-                  0xFFFFFF, 1);
+template <PictureArg Get> ZV_FUNCTION(f_picture_stretched) {
+    Picture p;
+    if (Get(args, 0, p))
+        Stretched(p.tex, p.w, p.h, args[1].val, args[2].val, args[3].val, args[4].val, 0xFFFFFF, 1);
 }
 
-ZV_FUNCTION(f_draw_background_stretched_ext) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        Stretched(b->i_tex, b->Width(), b->Height(), args[1].val, args[2].val, args[3].val, args[4].val,
-                  Col(args, 5), args[6].val);
+template <PictureArg Get> ZV_FUNCTION(f_picture_stretched_ext) {
+    Picture p;
+    if (Get(args, 0, p))
+        Stretched(p.tex, p.w, p.h, args[1].val, args[2].val, args[3].val, args[4].val, Col(args, 5),
+                  args[6].val);
 }
 
-ZV_FUNCTION(f_draw_background_part) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Part(b->i_tex, 0xFFFFFF, 1, 0, args[1].val, args[2].val, args[3].val, args[4].val,
-                     args[5].val, args[6].val, 1, 1);
+template <PictureArg Get> ZV_FUNCTION(f_picture_part) {
+    Picture p;
+    if (Get(args, 0, p))
+        GR_Draw_Part(p.tex, 0xFFFFFF, 1, 0, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val,
+                     args[6].val, 1, 1);
 }
 
-ZV_FUNCTION(f_draw_background_part_ext) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_Part(b->i_tex, Col(args, 9), args[10].val, 0, args[1].val, args[2].val, args[3].val,
-                     args[4].val, args[5].val, args[6].val, args[7].val, args[8].val);
+template <PictureArg Get> ZV_FUNCTION(f_picture_part_ext) {
+    Picture p;
+    if (Get(args, 0, p))
+        GR_Draw_Part(p.tex, Col(args, 9), args[10].val, 0, args[1].val, args[2].val, args[3].val, args[4].val,
+                     args[5].val, args[6].val, args[7].val, args[8].val);
 }
 
-ZV_FUNCTION(f_draw_background_general) {
-    if (const CBackground* b = BackgroundArg(args, 0))
-        GR_Draw_General(b->i_tex, Col(args, 10), Col(args, 11), Col(args, 12), Col(args, 13), args[14].val,
+template <PictureArg Get> ZV_FUNCTION(f_picture_general) {
+    Picture p;
+    if (Get(args, 0, p))
+        GR_Draw_General(p.tex, Col(args, 10), Col(args, 11), Col(args, 12), Col(args, 13), args[14].val,
                         args[9].val * kRadians, args[1].val, args[2].val, args[3].val, args[4].val,
                         args[5].val, args[6].val, args[7].val, args[8].val);
 }
 
-ZV_FUNCTION(f_draw_background_tiled) {
-    const CBackground* b = BackgroundArg(args, 0);
-    if (!b) return;
+template <PictureArg Get> ZV_FUNCTION(f_picture_tiled) {
+    Picture p;
+    if (!Get(args, 0, p)) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(b->i_tex, true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, args[1].val, args[2].val, 0, 0);
+    GR_Draw_Tiled(p.tex, true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, args[1].val, args[2].val, 0, 0);
 }
 
-ZV_FUNCTION(f_draw_background_tiled_ext) {
-    const CBackground* b = BackgroundArg(args, 0);
-    if (!b) return;
+template <PictureArg Get> ZV_FUNCTION(f_picture_tiled_ext) {
+    Picture p;
+    if (!Get(args, 0, p)) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(b->i_tex, true, true, args[6].val, Col(args, 5), 0, 0, w, h, args[3].val, args[4].val,
+    GR_Draw_Tiled(p.tex, true, true, args[6].val, Col(args, 5), 0, 0, w, h, args[3].val, args[4].val,
                   args[1].val, args[2].val, 0, 0);
 }
 
@@ -203,15 +234,24 @@ const RFunctionEntry kDrawSpriteFunctions[] = {
     {"draw_sprite_pos", 11, f_draw_sprite_pos},
     {"draw_sprite_tiled", 4, f_draw_sprite_tiled},
     {"draw_sprite_tiled_ext", 8, f_draw_sprite_tiled_ext},
-    {"draw_background", 3, f_draw_background},
-    {"draw_background_ext", 8, f_draw_background_ext},
-    {"draw_background_stretched", 5, f_draw_background_stretched},
-    {"draw_background_stretched_ext", 7, f_draw_background_stretched_ext},
-    {"draw_background_part", 7, f_draw_background_part},
-    {"draw_background_part_ext", 11, f_draw_background_part_ext},
-    {"draw_background_general", 15, f_draw_background_general},
-    {"draw_background_tiled", 3, f_draw_background_tiled},
-    {"draw_background_tiled_ext", 7, f_draw_background_tiled_ext},
+    {"draw_background", 3, f_picture<BackgroundPicture>},
+    {"draw_background_ext", 8, f_picture_ext<BackgroundPicture>},
+    {"draw_background_stretched", 5, f_picture_stretched<BackgroundPicture>},
+    {"draw_background_stretched_ext", 7, f_picture_stretched_ext<BackgroundPicture>},
+    {"draw_background_part", 7, f_picture_part<BackgroundPicture>},
+    {"draw_background_part_ext", 11, f_picture_part_ext<BackgroundPicture>},
+    {"draw_background_general", 15, f_picture_general<BackgroundPicture>},
+    {"draw_background_tiled", 3, f_picture_tiled<BackgroundPicture>},
+    {"draw_background_tiled_ext", 7, f_picture_tiled_ext<BackgroundPicture>},
+    {"draw_surface", 3, f_picture<SurfacePicture>},
+    {"draw_surface_ext", 8, f_picture_ext<SurfacePicture>},
+    {"draw_surface_stretched", 5, f_picture_stretched<SurfacePicture>},
+    {"draw_surface_stretched_ext", 7, f_picture_stretched_ext<SurfacePicture>},
+    {"draw_surface_part", 7, f_picture_part<SurfacePicture>},
+    {"draw_surface_part_ext", 11, f_picture_part_ext<SurfacePicture>},
+    {"draw_surface_general", 15, f_picture_general<SurfacePicture>},
+    {"draw_surface_tiled", 3, f_picture_tiled<SurfacePicture>},
+    {"draw_surface_tiled_ext", 7, f_picture_tiled_ext<SurfacePicture>},
 };
 
 } // namespace

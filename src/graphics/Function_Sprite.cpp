@@ -2,6 +2,7 @@
 // deleting and saving them while the game runs. Drawing them lives with the drawing functions.
 #include "graphics/BM32_Ops.h"
 #include "graphics/GR_Capture.h"
+#include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
 #include "runner/Run_Error.h"
@@ -95,11 +96,31 @@ ZV_FUNCTION(f_sprite_add_from_screen) {
     s->MakeTextures();
 }
 
-// Surfaces are not part of the runner yet: these make nothing and report nothing.
-ZV_FUNCTION(f_sprite_create_from_surface) {
-    result.SetReal(-1);
+// The same from a surface; an invalid surface is reported and makes nothing.
+bool SurfaceCapture(const CArgs& a, int i, TBitmap32& bm) {
+    if (!Surface_Exists(a.Int32(i))) {
+        ShowErrorInContext(GraphicsText::SurfaceMissing, false);
+        return false;
+    }
+    return Surface_Read(a.Int32(i), a.Int32(i + 1), a.Int32(i + 2), a.Int32(i + 3), a.Int32(i + 4), bm);
 }
-ZV_FUNCTION(f_sprite_add_from_surface) {}
+ZV_FUNCTION(f_sprite_create_from_surface) {
+    CArgs a{args, argc};
+    TBitmap32 bm;
+    if (!SurfaceCapture(a, 0, bm)) return result.SetReal(-1);
+    auto s = std::make_unique<CSprite>();
+    s->CreateFromCapture(std::move(bm), a.Int32(5), a.Real(6) > 0.5, a.Int32(7), a.Int32(8));
+    result.SetReal(Append(std::move(s)));
+}
+ZV_FUNCTION(f_sprite_add_from_surface) {
+    CArgs a{args, argc};
+    CSprite* s = Spr(a, 0);
+    if (!s) return ShowErrorInContext(GraphicsText::SpriteAddTo, false);
+    TBitmap32 bm;
+    if (!SurfaceCapture(a, 1, bm)) return;
+    s->AddSubimage(std::move(bm), a.Bool(6), a.Bool(7));
+    s->MakeTextures();
+}
 
 ZV_FUNCTION(f_sprite_add) {
     CArgs a{args, argc};

@@ -3,6 +3,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Capture.h"
 #include "graphics/Graphics_Texts.h"
+#include "graphics/GR_Surface.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
@@ -76,8 +77,15 @@ void Invalidate() {
 
 // The device is never lost; a reset brings it in line with the display and the settings again.
 void ResetDevice() {
-    const DisplayState& d = Display();
+    DisplayState& d = Display();
     if (!Platform_DeviceExists()) return;
+    // Surfaces do not outlive a reset.
+    Surface_FreeAll();
+    // A level the driver cannot give means no multisampling, copied presents.
+    if (Platform_DeviceSetMultisample(d.multisample) != d.multisample) {
+        d.multisample = 0;
+        d.swapEffect = kSwapCopy;
+    }
     int32_t w = 0, h = 0;
     Platform_DeviceGetDrawingArea(w, h);
     Display_SetDrawingArea(w, h);

@@ -6,6 +6,7 @@
 #include "platform/Platform_Gpu.h"
 #include "graphics/GR_Display.h"
 #include "graphics/Graphics_Texts.h"
+#include "graphics/GR_Surface.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Message.h"
 #include "platform/Platform_Window.h"
@@ -100,6 +101,7 @@ bool Graphics_Init() {
 }
 
 void Graphics_Shutdown() {
+    if (Platform_DeviceExists()) Surface_FreeAll();
     Platform_DisplayRestoreMode();
     Platform_DeviceDestroy();
     Platform_WindowDestroy();

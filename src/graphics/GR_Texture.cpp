@@ -53,6 +53,14 @@ int32_t GR_Texture_CreateFromPixels(int32_t w, int32_t h, const uint8_t* bgra) {
     return Store(gpu, w, h, tw, th);
 }
 
+int32_t GR_Texture_CreateBlank(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxImagePixels) return -1;
+    int32_t tw = PowerOfTwo(w), th = PowerOfTwo(h);
+    uint32_t gpu = Platform_GpuTextureCreate(tw, th, nullptr);
+    if (!gpu) return -1;
+    return Store(gpu, w, h, tw, th);
+}
+
 int32_t GR_Texture_Create(const TBitmap32& bm) {
     if (bm.s_w <= 0 || bm.s_h <= 0 || bm.s_data.size() < size_t(bm.s_w) * size_t(bm.s_h) * 4) return -1;
     return GR_Texture_CreateFromPixels(bm.s_w, bm.s_h, bm.s_data.data());

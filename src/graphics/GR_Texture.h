@@ -18,6 +18,8 @@ struct RTextureSlot {
 // cannot hold it.
 int32_t GR_Texture_Create(const TBitmap32& bm);
 int32_t GR_Texture_CreateFromPixels(int32_t w, int32_t h, const uint8_t* bgra);
+// A picture of w x h, transparent black (surfaces draw into it).
+int32_t GR_Texture_CreateBlank(int32_t w, int32_t h);
 // One byte a pixel: each becomes a white pixel with that alpha (font atlases).
 int32_t GR_Texture_CreateFromAlpha(int32_t w, int32_t h, const uint8_t* alpha);
 void GR_Texture_Free(int32_t id);

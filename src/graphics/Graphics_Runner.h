@@ -1,5 +1,6 @@
 // What the display needs from the main loop: the automatic drawing flag, whether the room is being
-// drawn, and the loop's own present. Declared here, implemented by the runner (Run_Main.cpp).
+// drawn, the loop's own present and room drawing, and its pacing. Declared here, implemented by the runner
+// (Run_Main.cpp).
 #pragma once
 
 // Whether the main loop draws and presents the room each frame.
@@ -8,3 +9,7 @@ void Runner_SetAutomaticDraw(bool on);
 bool Runner_RoomDrawing();
 // Presents the frame as the loop does, with its captures, and begins the next one.
 void Runner_PresentFrame();
+// Draws the running room as the loop does (its views and draw events).
+void Runner_DrawRoom();
+// Waits for the next refresh of the display, or not at all under the virtual clock.
+void Runner_WaitVerticalBlank();

@@ -36,6 +36,11 @@ inline constexpr const char* BackgroundReplace = "Trying to replace non-existing
 inline constexpr const char* BackgroundDelete = "Trying to delete non-existing background.";
 inline constexpr const char* BackgroundDuplicate = "Trying to duplicate non-existing background.";
 inline constexpr const char* BackgroundAssign = "Error assigning a background.";
+// Surfaces and transitions.
+inline constexpr const char* SurfaceMissing = "Trying to use non-existing surface.";
+inline constexpr const char* SurfaceSaveNoName = "Trying to save surface to empty image file name.";
+inline constexpr const char* TransitionFailed = "ERROR in transition function ";
+inline constexpr const char* TransitionMissing = "Transition Function does not exist.";
 // The name of an invalid resource id.
 inline constexpr const char* Undefined = "<undefined>";
 } // namespace GraphicsText

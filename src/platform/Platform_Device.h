@@ -42,6 +42,12 @@ bool Platform_DeviceReadPresented(std::vector<uint8_t>& bgra, int32_t& w, int32_
 // A rectangle of the render target as it is now (clipped to the drawing area; w, h updated).
 bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std::vector<uint8_t>& bgra);
 
+// Draws with this many samples per pixel from now on (0 for none); the picture starts black. Returns
+// the count in force: 0 when the driver cannot give that many.
+int32_t Platform_DeviceSetMultisample(int32_t samples);
+// The sample counts the driver offers, as the sum of the supported ones among 2, 4 and 8.
+int32_t Platform_DeviceMultisampleLevels();
+
 // Where the picture lands in the window's client area now (region, scale, window size, full screen),
 // for mapping the mouse into the region.
 PlatformRect Platform_DeviceCurrentPresentRect();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The vertex of all 2D drawing: position, colour 0xAARRGGBB (alpha in the top byte), texture
 // coordinates. Positions are in drawing coordinates, whose pixel (i, j) has its centre at (i, j);
@@ -37,6 +38,19 @@ bool Platform_GpuTextureExists(GpuTexture t);
 // Textures alive now; lets tests see that freeing gives them back.
 int32_t Platform_GpuTextureCount();
 
+// Drawing into a texture: from now on every draw and clear lands in it (0: the drawing area again),
+// with the texture's own depth and stencil, and alpha written as the blending gives it. False for an
+// unknown texture or one the card cannot draw into; the target is then unchanged.
+bool Platform_GpuSetTarget(GpuTexture t);
+GpuTexture Platform_GpuGetTarget();
+// A rectangle of a texture as BGRA, rows top-down, clipped to it (corner to at least 0; w, h updated).
+bool Platform_GpuTextureRead(GpuTexture t, int32_t x, int32_t y, int32_t& w, int32_t& h,
+                             std::vector<uint8_t>& bgra);
+// Copies the rectangle (sx, sy, w, h) of src to (dx, dy) of dst as it is, without blending or
+// scaling; what falls outside either texture is left out. False for an unknown texture.
+bool Platform_GpuTextureCopy(GpuTexture dst, int32_t dx, int32_t dy, GpuTexture src, int32_t sx, int32_t sy,
+                             int32_t w, int32_t h);
+
 // States. Each holds until changed; a change ends the batch being gathered.
 void Platform_GpuSetTexture(GpuTexture t); // 0 (or an unknown handle) draws untextured
 // Blend factors by the game's numbers: 1 zero, 2 one, 3 source colour, 4 inverse source colour,
@@ -53,6 +67,8 @@ void Platform_GpuSetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
 // The transform (column-major 4 x 4) from drawing coordinates to clip space, y growing downwards
 // on the target. The device adds the half-pixel offset that puts pixel centres on whole coordinates.
 void Platform_GpuSetTransform(const float m[16]);
+void Platform_GpuGetViewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+void Platform_GpuGetTransform(float m[16]);
 
 // Draws n vertices as the kind says; a kind outside 1..6 or too few vertices draw nothing.
 void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n);

@@ -106,18 +106,19 @@ void RoomStart(int32_t n, bool isGameStart) {
         Room_RunCreationCode(run.room.r_code, &temp, "creation code of room " + Room_Name(n));
     }
     PerformEventForAll(EV_OTHER, EV_OTHER_ROOM_START);
-    if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) {
-        Run_DrawRoom();
-        rg.PendingTransition = 0;
-    }
+    const bool draw = rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw;
+    if (draw) Run_DrawRoom();
+    Transition_Play(draw);
+    if (draw) rg.PendingTransition = 0;
 }
 
 void RoomEnd(bool isGameEnd) {
     RoomRunState& r = Room_Run();
     CRunRoom* run = Room_Running();
     if (!run) return;
-    run->inst.RemoveMarked();
     RunGlobal& rg = Run_Global();
+    if (!isGameEnd) Transition_Prepare(rg.PendingTransition);
+    run->inst.RemoveMarked();
     int32_t kept = rg.RoomChangeRequest;
     rg.RoomChangeRequest = kRequestNone;
     PerformEventForAll(EV_OTHER, EV_OTHER_ROOM_END);

@@ -79,3 +79,11 @@ bool Display_FullScreen();
 void Display_SetCursor(int32_t cursor);
 // After each present: serves a device reset asked for during the frame.
 void Display_FramePresented();
+// Sleeps until the display's next refresh.
+void Display_WaitVSync();
+// Room transitions. Before a room ends (not at game end), the old room's picture is kept for the
+// transition kind pending, and the new room's first drawing is caught; after the new room started,
+// the transition plays in place of a present (drawn: whether the room start drew the room). Play
+// returns whether frames were shown.
+void Transition_Prepare(int32_t kind);
+bool Transition_Play(bool drawn);

@@ -24,6 +24,10 @@ struct MainLoopState {
     int64_t VirtualNow = 0;
     int64_t FramesRun = 0;
     bool Drawing = false; // the room is being drawn
+    // Presents within one frame number (a room transition shows many): the first is captured under
+    // the number alone, the k-th under the number and k.
+    int64_t PresentFrame = -1;
+    int32_t PresentsInFrame = 0;
 };
 
 MainLoopState& Loop() {
@@ -150,6 +154,12 @@ bool Runner_RoomDrawing() {
 }
 void Runner_PresentFrame() {
     Run_Present();
+}
+void Runner_DrawRoom() {
+    Run_DrawRoom();
+}
+void Runner_WaitVerticalBlank() {
+    if (!Loop().Modes.NoWait) Display_WaitVSync();
 }
 
 RunModes& Run_Modes() {
@@ -292,11 +302,14 @@ void Run_Present() {
     Platform_DevicePresent();
     MainLoopState& L = Loop();
     int64_t frame = Run_Global().FrameCounter;
+    L.PresentsInFrame = frame == L.PresentFrame ? L.PresentsInFrame + 1 : 1;
+    L.PresentFrame = frame;
     if (!L.Modes.CaptureDir.empty() && Run_CaptureWanted(frame)) {
         TBitmap32 bm;
         if (Platform_DeviceReadPresented(bm.s_data, bm.s_w, bm.s_h)) {
-            std::filesystem::path p =
-                std::filesystem::path(L.Modes.CaptureDir) / ("frame_" + std::to_string(frame) + ".png");
+            std::string name = "frame_" + std::to_string(frame);
+            if (L.PresentsInFrame > 1) name += "_" + std::to_string(L.PresentsInFrame);
+            std::filesystem::path p = std::filesystem::path(L.Modes.CaptureDir) / (name + ".png");
             std::error_code ec;
             std::filesystem::create_directories(L.Modes.CaptureDir, ec);
             TBitmap32_SavePNG(bm, p.string());

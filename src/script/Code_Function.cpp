@@ -32,7 +32,9 @@
     X(DrawSprites)                                                                                           \
     X(Textures)                                                                                              \
     X(DrawText)                                                                                              \
-    X(Display)
+    X(Display)                                                                                               \
+    X(Surfaces)                                                                                              \
+    X(Transitions)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

@@ -6,6 +6,7 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Capture.h"
 #include "graphics/GR_Display.h"
+#include "graphics/GR_Draw.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "platform/gl/Gl_Device.h"
@@ -151,6 +152,50 @@ TEST_F(DisplayTest, ResetAcceptsOnlyTwoFourOrEightSamples) {
         EXPECT_TRUE(Display().resetRequested);
         Display_FramePresented(); // the end of the frame serves it
         EXPECT_FALSE(Display().resetRequested);
+    }
+}
+
+// A white triangle's slanted edge over black: with multisampling some edge pixels are partly covered,
+// without it every pixel is black or white. Both ways the picture is presented and read back alike.
+TEST_F(DisplayTest, ResetWithSamplesSmoothsEdges) {
+    const int32_t levels = std::stoi(Run("return display_aa"));
+    if (!(levels & 4)) GTEST_SKIP() << "the driver offers no 4-sample drawing";
+    EXPECT_EQ(levels & ~14, 0);
+    Region(32, 32, 1);
+    auto partialEdgePixels = [&] {
+        Platform_DeviceBeginFrame();
+        GR_SetViewport(0, 0, 32, 32);
+        GR_SetProjection(0, 32, 32, 0, 0);
+        Run("draw_clear(c_black); draw_set_color(c_white); draw_triangle(0, 0, 31, 0, 0, 23, false)");
+        int32_t w = 32, h = 32;
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(Platform_DeviceReadPixels(0, 0, w, h, px));
+        int32_t partial = 0;
+        for (int32_t i = 0; i < w * h; ++i) partial += px[size_t(i) * 4] != 0 && px[size_t(i) * 4] != 255;
+        // What was drawn is what is presented.
+        Platform_DevicePresent();
+        std::vector<uint8_t> shown;
+        EXPECT_TRUE(Platform_DeviceReadPresented(shown, w, h));
+        EXPECT_EQ(shown, px);
+        return partial;
+    };
+    const struct {
+        int32_t aa;
+        bool smooth;
+    } cases[] = {{4, true}, {0, false}, {2, true}};
+    for (const auto& c : cases) {
+        if (c.aa && !(levels & c.aa)) continue;
+        Run("display_reset(" + std::to_string(c.aa) + ")");
+        Display_FramePresented();
+        EXPECT_EQ(Display().multisample, c.aa);
+        EXPECT_EQ(partialEdgePixels() > 0, c.smooth) << c.aa;
+    }
+    // A level beyond the driver's falls back to none.
+    if (!(levels & 8)) {
+        Run("display_reset(8)");
+        Display_FramePresented();
+        EXPECT_EQ(Display().multisample, 0);
+        EXPECT_EQ(Display().swapEffect, kSwapCopy);
     }
 }
 

@@ -63,9 +63,6 @@ TEST_F(ImageFunctionTest, AddStripsNamesAndGetters) {
              Case{"sprite_get_width(7)", "0"},
              Case{"sprite_set_cache_size(0, 10)", "0"},
              Case{"sprite_set_cache_size_ext(0, 1, 10)", "0"},
-             // Surfaces do not exist yet.
-             Case{"sprite_create_from_surface(0, 0, 0, 8, 8, 0, 0, 0, 0)", "-1"},
-             Case{"background_create_from_surface(0, 0, 0, 8, 8, 0, 0)", "-1"},
              // A file that cannot be read adds nothing.
              Case{"sprite_add(" + Q("missing.png") + ", 1, 0, 0, 0, 0)", "-1"},
              Case{"sprite_add(" + Q("strip.png") + ", 101, 0, 0, 0, 0)", "-1"},

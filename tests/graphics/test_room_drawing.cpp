@@ -96,4 +96,31 @@ TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
     fs::remove_all(p.captures.parent_path());
 }
 
+// Transitions play their pictures between two frames, captured as the frame's second picture on.
+TEST(RoomDrawing, TransitionsBlendRevealAndRunTheGamesOwn) {
+    Played p = Play("transitions", 8, "1-3");
+    EXPECT_NE(p.output.find("defined 10"), std::string::npos) << p.output;
+    const struct {
+        const char* frame;
+        uint32_t left, right; // at the left and right quarter
+    } pictures[] = {
+        {"1", kRed, kRed},           // the first room
+        {"1_2", kRed, kRed},         // blend, t = 0
+        {"1_4", 0x7F0080, 0x7F0080}, // blend, t = 0.5
+        {"1_6", kBlue, kBlue},       // blend, t = 1
+        {"2_3", kGreen, kBlue},      // revealed from the left, t = 0.5
+        {"2_4", kGreen, kGreen},     // t = 1
+        {"3_2", kGreen, kGreen},     // the game's own, t = 0 (the steps stay 2)
+        {"3_3", kRed, kGreen},       // t = 0.5
+    };
+    for (const auto& c : pictures) {
+        auto bm = TBitmap32_LoadPNG((p.captures / ("frame_" + std::string(c.frame) + ".png")).string());
+        ASSERT_TRUE(bm) << c.frame;
+        EXPECT_EQ(At(*bm, 10, 10), c.left) << c.frame;
+        EXPECT_EQ(At(*bm, 30, 10), c.right) << c.frame;
+    }
+    EXPECT_TRUE(fs::exists(p.captures / "frame_3_4.png")); // steps + 1 pictures
+    EXPECT_FALSE(fs::exists(p.captures / "frame_3_5.png"));
+}
+
 } // namespace

@@ -23,6 +23,10 @@ struct GlDeviceState {
     SDL_GLContext context = nullptr;
     GlSurface target;    // what the game draws
     GlSurface presented; // what was presented last, for read-back and repaint
+    // With multisampling the game draws here instead and each present resolves it into the target.
+    // It keeps its picture from frame to frame, so it never needs bringing up to date.
+    GlSurface msaa;
+    int32_t samples = 0;
     // A present hands the target over as the presented picture and draws on in the other surface,
     // whose content is then a frame old: it is brought up to date from the presented one only when
     // something reads it or draws on part of it, so a frame that starts with a full clear copies
@@ -113,6 +117,66 @@ bool MakeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     return ok;
+}
+
+// A multisampled surface of w x h: colour and depth in renderbuffers, cleared black.
+bool MakeMultisampled(GlSurface& s, int32_t w, int32_t h, int32_t samples) {
+    s.w = w;
+    s.h = h;
+    glGenRenderbuffers(1, &s.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &s.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return ok;
+}
+
+void FreeMultisampled(GlSurface& s) {
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.color) glDeleteRenderbuffers(1, &s.color);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    s = GlSurface{};
+}
+
+// The multisampled surface for the current drawing area and sample count (none at 0).
+bool UpdateMultisampled(int32_t samples) {
+    GlDeviceState& d = Dev();
+    FreeMultisampled(d.msaa);
+    d.samples = 0;
+    if (samples <= 0) return true;
+    if (!MakeMultisampled(d.msaa, d.target.w, d.target.h, samples)) {
+        FreeMultisampled(d.msaa);
+        return false;
+    }
+    d.samples = samples;
+    return true;
+}
+
+// Brings the target up to date with the multisampled picture.
+void ResolveMultisampled() {
+    GlDeviceState& d = Dev();
+    if (!d.samples) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaa.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.target.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, d.msaa.w, d.msaa.h, 0, 0, d.target.w, d.target.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    d.targetStale = false;
+}
+
+// The framebuffer the game draws into.
+GLuint DrawFramebuffer() {
+    const GlDeviceState& d = Dev();
+    return d.samples ? d.msaa.fbo : d.target.fbo;
 }
 
 // A new surface of w x h that keeps the top-left part of the old picture.
@@ -223,7 +287,7 @@ bool Gl_ReadWindowPixels(std::vector<uint8_t>& bgra, int32_t& w, int32_t& h) {
 // Gives the target the presented picture's content again when it lags behind.
 void RestoreTarget() {
     GlDeviceState& d = Dev();
-    if (!d.targetStale) return;
+    if (!d.targetStale || d.samples) return;
     d.targetStale = false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.presented.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.target.fbo);
@@ -233,22 +297,22 @@ void RestoreTarget() {
 }
 
 uint32_t Gl_TargetFramebuffer() {
-    return Dev().target.fbo;
+    return DrawFramebuffer();
 }
 
 void Gl_BindTarget() {
     GlDeviceState& d = Dev();
     if (!MakeCurrent()) return;
     RestoreTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     glViewport(0, 0, d.target.w, d.target.h);
 }
 
 void Gl_BindTargetToReplace() {
     GlDeviceState& d = Dev();
     if (!MakeCurrent()) return;
-    d.targetStale = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    if (!d.samples) d.targetStale = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     glViewport(0, 0, d.target.w, d.target.h);
 }
 
@@ -290,6 +354,7 @@ void Platform_DeviceDestroy() {
     if (!d.context) return;
     SDL_GL_MakeCurrent(Platform_State().window, d.context);
     Gl_RenderDestroy();
+    FreeMultisampled(d.msaa);
     FreeSurface(d.target);
     FreeSurface(d.presented);
     SDL_GL_MakeCurrent(Platform_State().window, nullptr);
@@ -308,6 +373,7 @@ void Platform_DeviceSetDrawingArea(int32_t w, int32_t h) {
     RestoreTarget();
     ResizeSurface(d.target, w, h, true);
     ResizeSurface(d.presented, w, h, true);
+    if (d.samples && !UpdateMultisampled(d.samples)) UpdateMultisampled(0);
     Gl_BindTarget();
 }
 
@@ -346,7 +412,7 @@ void Platform_DeviceSetVSync(bool on) {
 void Platform_DeviceBeginFrame() {
     GlDeviceState& d = Dev();
     if (!MakeCurrent()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     glViewport(0, 0, d.target.w, d.target.h);
 }
 
@@ -365,6 +431,7 @@ void Platform_DevicePresent() {
     if (!MakeCurrent()) return;
     Gl_RenderFlush();
     GlStateKeeper keep;
+    ResolveMultisampled();
     // Nothing drawn since the last present leaves the presented picture as it is.
     if (!d.targetStale) {
         std::swap(d.target, d.presented);
@@ -396,8 +463,35 @@ bool Platform_DeviceReadPixels(int32_t x, int32_t y, int32_t& w, int32_t& h, std
     }
     Gl_RenderFlush();
     GlStateKeeper keep;
+    ResolveMultisampled();
     RestoreTarget();
     return ReadSurface(Dev().target, x, y, w, h, bgra);
+}
+
+int32_t Platform_DeviceSetMultisample(int32_t samples) {
+    GlDeviceState& d = Dev();
+    if (!MakeCurrent()) return 0;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    if (samples > most) samples = 0;
+    if (samples == d.samples) return samples;
+    Gl_RenderFlush();
+    GlStateKeeper keep;
+    if (!UpdateMultisampled(samples)) {
+        UpdateMultisampled(0);
+        return 0;
+    }
+    return d.samples;
+}
+
+int32_t Platform_DeviceMultisampleLevels() {
+    if (!MakeCurrent()) return 0;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    int32_t levels = 0;
+    for (int32_t n : {2, 4, 8})
+        if (n <= most) levels |= n;
+    return levels;
 }
 
 PlatformRect Platform_DeviceCurrentPresentRect() {

@@ -95,8 +95,7 @@ constexpr double kEdgeClearance = 1.0 / 64;
 // Which texels of a texture can change the picture under the usual alpha blending: the box of the
 // texels that are not fully transparent, and whether every texel is either fully transparent or fully
 // opaque. Worked out from the pixels a texture is made and updated with; an update that leaves visible
-// texels outside its rectangle makes it unknown. Nothing draws into these textures: whatever comes to
-// do so must make the shape unknown first.
+// texels outside its rectangle makes it unknown; so does becoming a target or the destination of a copy.
 struct TextureShape {
     bool known = false;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // texel box, right and bottom exclusive; empty when x1 <= x0
@@ -108,6 +107,9 @@ struct TextureSlot {
     uint32_t generation = 0;
     int32_t w = 0, h = 0;
     TextureShape shape;
+    // Made the first time the texture is drawn into, copied or read: its framebuffer, with depth and
+    // stencil of its own.
+    GLuint fbo = 0, depth = 0;
 };
 
 enum class BatchClass { None, Triangles, Lines, Points };
@@ -143,6 +145,7 @@ struct GlRenderState {
     int32_t liveTextures = 0;
     RenderStates states;
     uint32_t textureSlot = 0; // slot index of states.texture, 0 for none
+    GpuTexture target = 0;    // the texture drawn into; 0 for the drawing area
     bool batching = true;
     // ZV_GPU_GENERAL=1: every quad drawn whole and blended as the states say, for comparing.
     bool general = false;
@@ -279,6 +282,70 @@ GLenum BlendFactor(int32_t f) {
     return f >= 1 && f <= 11 ? kFactors[f] : GL_ONE;
 }
 
+// The framebuffer of a texture, made on first need; 0 when it cannot be made.
+GLuint TextureFramebuffer(TextureSlot& s) {
+    if (s.fbo) return s.fbo;
+    GLint drawn = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGenRenderbuffers(1, &s.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.w, s.h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.name, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (!ok) {
+        glDeleteFramebuffers(1, &s.fbo);
+        glDeleteRenderbuffers(1, &s.depth);
+        s.fbo = s.depth = 0;
+    }
+    return s.fbo;
+}
+
+void FreeFramebuffer(TextureSlot& s) {
+    GlRenderState& r = R();
+    for (DepthRecord& d : r.depth)
+        if (s.fbo && d.target == s.fbo) d = DepthRecord{};
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    s.fbo = s.depth = 0;
+}
+
+// Binds what the game draws into: the drawing area or the target texture.
+void BindDrawTarget(bool replacing) {
+    GlRenderState& r = R();
+    if (TextureSlot* s = r.target ? Slot(r.target) : nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+        return;
+    }
+    if (replacing)
+        Gl_BindTargetToReplace();
+    else
+        Gl_BindTarget();
+}
+
+// The framebuffer and size of what the game draws into.
+uint32_t DrawTargetFramebuffer(int32_t& w, int32_t& h) {
+    GlRenderState& r = R();
+    if (TextureSlot* s = r.target ? Slot(r.target) : nullptr) {
+        w = s->w;
+        h = s->h;
+        return s->fbo;
+    }
+    Platform_DeviceGetDrawingArea(w, h);
+    return Gl_TargetFramebuffer();
+}
+
 void Flush() {
     GlRenderState& r = R();
     if (r.vertices.empty() || !r.ready) {
@@ -289,13 +356,14 @@ void Flush() {
         return;
     }
     const RenderStates& s = r.states;
-    Gl_BindTarget();
+    BindDrawTarget(false);
     glViewport(s.vx, s.vy, s.vw, s.vh);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    // The drawing area's alpha stays 1, as a back buffer without alpha would read.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    // The drawing area's alpha stays 1, as a back buffer without alpha would read; a texture keeps the
+    // alpha the blending gives.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, r.target ? GL_TRUE : GL_FALSE);
     const bool keyed = s.blend && s.texture && r.batchKeyed;
     if (s.blend && !keyed) {
         glEnable(GL_BLEND);
@@ -511,6 +579,7 @@ void Gl_RenderDestroy() {
     GlRenderState& r = R();
     if (r.ready) {
         for (TextureSlot& s : r.slots) {
+            FreeFramebuffer(s);
             if (s.name) glDeleteTextures(1, &s.name);
         }
         DeletePrograms();
@@ -592,6 +661,11 @@ void Platform_GpuTextureFree(GpuTexture t) {
         r.states.texture = 0;
         r.textureSlot = 0;
     }
+    if (r.target == t) {
+        Flush();
+        r.target = 0;
+    }
+    FreeFramebuffer(*s);
     glDeleteTextures(1, &s->name);
     s->name = 0;
     r.freeSlots.push_back(t & kSlotMask);
@@ -753,22 +827,18 @@ void Platform_GpuClear(int32_t color, double alpha) {
     Flush();
     const RenderStates& s = R().states;
     int32_t tw = 0, th = 0;
-    Platform_DeviceGetDrawingArea(tw, th);
+    const uint32_t target = DrawTargetFramebuffer(tw, th);
     const bool whole = s.vx <= 0 && s.vy <= 0 && s.vx + s.vw >= tw && s.vy + s.vh >= th;
-    if (whole)
-        Gl_BindTargetToReplace();
-    else
-        Gl_BindTarget();
+    BindDrawTarget(whole);
     glEnable(GL_SCISSOR_TEST);
     glScissor(s.vx, s.vy, s.vw, s.vh);
-    // The drawing area has no alpha of its own: it is cleared opaque whatever alpha is asked.
-    (void)alpha;
-    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
-                 1.0f);
     GlRenderState& r = R();
-    // The target alternates between two surfaces (see the device's present); each remembers whether
-    // its depth is settled.
-    const uint32_t target = Gl_TargetFramebuffer();
+    // The drawing area has no alpha of its own: it is cleared opaque whatever alpha is asked. A target
+    // texture takes the alpha.
+    const float a = r.target ? float(std::clamp(alpha, 0.0, 1.0)) : 1.0f;
+    glClearColor((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, a);
+    // The drawing area alternates between two surfaces (see the device's present) and texture targets
+    // have their own; each remembers whether its depth is settled.
     DepthRecord* rec = nullptr;
     for (DepthRecord& d : r.depth)
         if (d.target == target && d.w == tw && d.h == th) rec = &d;
@@ -784,4 +854,95 @@ void Platform_GpuClear(int32_t color, double alpha) {
     }
     glClear(GL_COLOR_BUFFER_BIT | (settled ? 0 : GL_DEPTH_BUFFER_BIT));
     glDisable(GL_SCISSOR_TEST);
+}
+
+bool Platform_GpuSetTarget(GpuTexture t) {
+    GlRenderState& r = R();
+    if (t == r.target) return t == 0 || Slot(t) != nullptr;
+    if (t == 0) {
+        Flush();
+        r.target = 0;
+        return true;
+    }
+    TextureSlot* s = Slot(t);
+    if (!s || !Ready()) return false;
+    Flush();
+    if (!TextureFramebuffer(*s)) return false;
+    // What is drawn into it is not known ahead.
+    s->shape = TextureShape{};
+    r.target = t;
+    return true;
+}
+
+GpuTexture Platform_GpuGetTarget() {
+    return R().target;
+}
+
+void Platform_GpuGetViewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
+    const RenderStates& s = R().states;
+    x = s.vx;
+    y = s.vy;
+    w = s.vw;
+    h = s.vh;
+}
+
+void Platform_GpuGetTransform(float m[16]) {
+    std::memcpy(m, R().states.transform, sizeof R().states.transform);
+}
+
+bool Platform_GpuTextureRead(GpuTexture t, int32_t x, int32_t y, int32_t& w, int32_t& h,
+                             std::vector<uint8_t>& bgra) {
+    TextureSlot* s = Slot(t);
+    bgra.clear();
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (s) {
+        w = std::min(w, s->w - x);
+        h = std::min(h, s->h - y);
+    }
+    if (!s || w <= 0 || h <= 0 || !TextureFramebuffer(*s)) {
+        w = h = 0;
+        return false;
+    }
+    Flush();
+    GLint read = 0, pack = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    bgra.resize(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return true;
+}
+
+bool Platform_GpuTextureCopy(GpuTexture dst, int32_t dx, int32_t dy, GpuTexture src, int32_t sx, int32_t sy,
+                             int32_t w, int32_t h) {
+    TextureSlot* d = Slot(dst);
+    TextureSlot* s = Slot(src);
+    if (!d || !s) return false;
+    // Cut to both textures, moving the other corner along.
+    if (sx < 0) dx -= sx, w += sx, sx = 0;
+    if (sy < 0) dy -= sy, h += sy, sy = 0;
+    if (dx < 0) sx -= dx, w += dx, dx = 0;
+    if (dy < 0) sy -= dy, h += dy, dy = 0;
+    w = std::min({w, s->w - sx, d->w - dx});
+    h = std::min({h, s->h - sy, d->h - dy});
+    if (w <= 0 || h <= 0) return true;
+    if (!TextureFramebuffer(*s) || !TextureFramebuffer(*d)) return false;
+    Flush();
+    GLint drawn = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    d->shape = TextureShape{};
+    return true;
 }
