@@ -1,6 +1,7 @@
 // The drawing state, colours, the 2D view and the textured-quad family.
 #include "graphics/GR_Draw.h"
 
+#include "graphics/GR_3D.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
 #include "runner/Run_State.h"
@@ -197,21 +198,35 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
     Platform_GpuSetViewport(x, y, std::max(w, 0), std::max(h, 0));
 }
 
-// An orthographic camera looking along +z from z = -16000 at the view's centre, turned so that the
-// view's up vector is (sin -angle, cos -angle); y grows downwards on the target.
+// A camera looking along +z at the view's centre, turned so that the view's up vector is
+// (sin -angle, cos -angle); y grows downwards on the target. Orthographic from z = -16000, or in 3D
+// mode with perspective from z = -w with a perspective that shows the plane z = 0 at the same scale.
 void GR_SetProjection(double angle, double w, double h, double x, double y) {
     if (!(w != 0 && h != 0)) return;
     double mx = x + w / 2, my = y + h / 2;
     double a = -angle * kPi / 180, s = std::sin(a), c = std::cos(a);
-    float m[16] = {};
-    m[0] = float(2 * c / w);
-    m[4] = float(-2 * s / w);
-    m[12] = float(2 * (-c * mx + s * my) / w);
-    m[1] = float(-2 * s / h);
-    m[5] = float(-2 * c / h);
-    m[13] = float(2 * (s * mx + c * my) / h);
-    m[10] = float(2.0 / 31999);
-    m[14] = float(2.0 * 15999 / 31999 - 1);
+    const RState3D& st = GR_State3D();
+    const bool perspective = st.mode && st.perspective;
+    GRCamera cam;
+    GR_LookAt(mx, my, perspective ? -w : -16000, mx, my, 0, s, c, 0, cam.view);
+    if (perspective) {
+        cam.projection = GR_Perspective(1, -h / w, 1, 32000);
+        cam.viewProjection = cam.view * cam.projection;
+        GR_SetCamera(cam);
+        return;
+    }
+    cam.projection = GR_Ortho(w, -h, 1, 32000);
+    // The product written out, so that 2D drawing gets exactly these numbers.
+    double* m = cam.viewProjection.m;
+    std::fill(m, m + 16, 0.0);
+    m[0] = 2 * c / w;
+    m[4] = -2 * s / w;
+    m[12] = 2 * (-c * mx + s * my) / w;
+    m[1] = -2 * s / h;
+    m[5] = -2 * c / h;
+    m[13] = 2 * (s * mx + c * my) / h;
+    m[10] = 2.0 / 31999;
+    m[14] = 2.0 * 15999 / 31999 - 1;
     m[15] = 1;
-    Platform_GpuSetTransform(m);
+    GR_SetCamera(cam);
 }

@@ -2,6 +2,7 @@
 #include "graphics/GR_Surface.h"
 
 #include "graphics/BM32_Bitmap.h"
+#include "graphics/GR_3D.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
@@ -26,7 +27,7 @@ struct SurfaceState {
     uint32_t lastSerial = 0;
     // What the drawing went to before a surface became the target.
     int32_t savedViewport[4] = {};
-    float savedTransform[16] = {};
+    GRCamera savedCamera;
 };
 
 SurfaceState& S() {
@@ -106,12 +107,11 @@ bool Surface_SetTarget(int32_t id) {
     if (s.target == id) return true;
     if (s.target >= 0) Surface_ResetTarget();
     int32_t v[4];
-    float m[16];
     Platform_GpuGetViewport(v[0], v[1], v[2], v[3]);
-    Platform_GpuGetTransform(m);
+    const GRCamera camera = GR_GetCamera();
     if (!Platform_GpuSetTarget(GpuOf(*surf))) return false;
     std::memcpy(s.savedViewport, v, sizeof v);
-    std::memcpy(s.savedTransform, m, sizeof m);
+    s.savedCamera = camera;
     s.target = id;
     GR_SetViewport(0, 0, surf->w, surf->h);
     GR_SetProjection(0, surf->w, surf->h, 0, 0);
@@ -124,7 +124,7 @@ void Surface_ResetTarget() {
     s.target = -1;
     Platform_GpuSetTarget(0);
     Platform_GpuSetViewport(s.savedViewport[0], s.savedViewport[1], s.savedViewport[2], s.savedViewport[3]);
-    Platform_GpuSetTransform(s.savedTransform);
+    GR_SetCamera(s.savedCamera);
 }
 
 int32_t Surface_Target() {

@@ -15,6 +15,42 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 24, "vertices are handed to the card as they are");
 
+// The vertex of 3D drawing: position, normal, colour 0xAARRGGBB, texture coordinates.
+struct GpuVertex3D {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(GpuVertex3D) == 36, "vertices are handed to the card as they are");
+
+// A light of the 3D states: a direction it shines along, or a point with a range (linear falloff
+// 1 / (1 + 4 d / range), nothing beyond the range). Colours 0..1.
+struct GpuLight {
+    bool enabled = false, point = false;
+    float x = 0, y = 0, z = 0; // direction, or position
+    float range = 0;
+    float r = 0, g = 0, b = 0;
+};
+constexpr int32_t kGpuLights = 8;
+
+// The states of 3D drawing. They hold for every draw, 2D ones too: with lighting on, 2D drawing (which
+// has no normals) takes only the ambient light. Matrices are row-major for row vectors (a point p
+// goes to p M), the world transform first, then the view.
+struct Gpu3DStates {
+    bool depthTest = false, depthWrite = false;
+    bool alphaTest = false; // texels and vertices of alpha 0 leave no trace, in depth either
+    bool cull = false;      // leaves out triangles that run counter-clockwise on the target
+    bool lighting = false, flat = false;
+    bool fog = false;
+    float fogColor[3] = {0, 0, 0};
+    float fogStart = 0, fogEnd = 0; // distances along the view direction
+    float ambient[3] = {0, 0, 0};
+    GpuLight lights[kGpuLights];
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
 // The game's primitive kinds, with their numbers.
 enum class GpuPrimitive : int32_t {
     PointList = 1,
@@ -68,12 +104,15 @@ void Platform_GpuSetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
 // on the target. The device adds the half-pixel offset that puts pixel centres on whole coordinates.
 void Platform_GpuSetTransform(const float m[16]);
 void Platform_GpuGetViewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h);
-void Platform_GpuGetTransform(float m[16]);
 
 // Draws n vertices as the kind says; a kind outside 1..6 or too few vertices draw nothing.
 void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n);
 // One quad as two triangles: corners top-left, top-right, bottom-right, bottom-left.
 void Platform_GpuDrawQuad(const GpuVertex v[4]);
+// The 3D states; a change ends the batch being gathered.
+void Platform_GpuSet3D(const Gpu3DStates& s);
+// Draws 3D vertices as the kind says, with the transform, the texture and the 3D states.
+void Platform_GpuDraw3D(GpuPrimitive kind, const GpuVertex3D* v, int32_t n);
 // Hands the gathered batch to the card. Presents, read-backs and clears do it themselves.
 void Platform_GpuFlush();
 // Draw calls handed to the card since the device was made; for tests of the batching.

@@ -34,7 +34,8 @@
     X(DrawText)                                                                                              \
     X(Display)                                                                                               \
     X(Surfaces)                                                                                              \
-    X(Transitions)
+    X(Transitions)                                                                                           \
+    X(D3D)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Platform_Device.h"
@@ -84,6 +85,80 @@ void main() {
 }
 )"};
 
+// The program of 3D drawing, and of 2D drawing while lights, fog or the alpha test are on: lights in
+// the world's space, fog by the distance along the view direction. Two forms, smooth and flat (the
+// first vertex of each triangle gives its colour, as flat shading does).
+const char* const kVertexShader3D = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec3 a_normal;
+uniform mat4 u_transform;
+uniform mat4 u_world;
+uniform mat4 u_view;
+uniform bool u_lighting;
+uniform vec3 u_ambient;
+uniform vec4 u_lightPos[8];   // w: 1 a point, 0 a direction, -1 off
+uniform vec4 u_lightColor[8]; // a: the range of a point
+SHADING out vec4 v_color;
+out vec2 v_uv;
+out float v_eyeZ;
+void main() {
+    vec4 wp = u_world * vec4(a_pos, 1.0);
+    gl_Position = u_transform * vec4(a_pos, 1.0);
+    v_uv = a_uv;
+    v_eyeZ = (u_view * wp).z;
+    if (!u_lighting) {
+        v_color = a_color;
+        return;
+    }
+    vec3 n = mat3(u_world) * a_normal;
+    float len = length(n);
+    if (len > 0.0) n /= len;
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        vec4 l = u_lightPos[i];
+        if (l.w < 0.0) continue;
+        if (l.w > 0.0) {
+            vec3 d = l.xyz - wp.xyz;
+            float dist = length(d);
+            float range = u_lightColor[i].a;
+            if (dist > range || dist <= 0.0) continue;
+            sum += u_lightColor[i].rgb * max(dot(n, d / dist), 0.0) / (1.0 + 4.0 * dist / range);
+        } else {
+            float dl = length(l.xyz);
+            if (dl > 0.0) sum += u_lightColor[i].rgb * max(dot(n, -l.xyz / dl), 0.0);
+        }
+    }
+    v_color = vec4(min(a_color.rgb * sum + u_ambient, vec3(1.0)), a_color.a);
+}
+)";
+
+const char* const kFragmentShader3D = R"(
+SHADING in vec4 v_color;
+in vec2 v_uv;
+in float v_eyeZ;
+uniform sampler2D u_texture;
+uniform int u_textureMode; // 0 none, 1 times the colour, 2 alone
+uniform bool u_alphaTest;
+uniform bool u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color;
+    if (u_textureMode == 1) c = texture(u_texture, v_uv) * v_color;
+    else if (u_textureMode == 2) c = texture(u_texture, v_uv);
+    if (u_alphaTest && c.a < 0.5 / 255.0) discard;
+    if (u_fog) {
+        float span = u_fogRange.y - u_fogRange.x;
+        float f = span > 0.0 ? clamp((u_fogRange.y - v_eyeZ) / span, 0.0, 1.0) : (v_eyeZ < u_fogRange.x ? 1.0 : 0.0);
+        c.rgb = mix(u_fogColor, c.rgb, f);
+    }
+    o_color = c;
+}
+)";
+
 // Handles carry the slot's generation, so a handle kept after its texture was freed is refused even
 // when the slot holds a new texture.
 constexpr uint32_t kSlotBits = 20;
@@ -128,6 +203,13 @@ struct Program {
     GLint uTransform = -1, uTexture = -1;
 };
 
+struct Program3D {
+    GLuint name = 0;
+    GLint uTransform = -1, uTexture = -1, uWorld = -1, uView = -1, uLighting = -1, uAmbient = -1,
+          uLightPos = -1, uLightColor = -1, uTextureMode = -1, uAlphaTest = -1, uFog = -1, uFogColor = -1,
+          uFogRange = -1;
+};
+
 // Whether a target's depth is known to hold 1 everywhere: after a clear of all of it, since 2D
 // drawing never writes depth.
 struct DepthRecord {
@@ -139,7 +221,11 @@ struct DepthRecord {
 struct GlRenderState {
     bool ready = false, failed = false;
     Program programs[kModes];
+    Program3D programs3D[2]; // smooth, flat
     GLuint vao = 0, vbo = 0, ebo = 0, sampler = 0;
+    GLuint vao3D = 0, vbo3D = 0;
+    Gpu3DStates s3d;
+    std::vector<GpuVertex3D> vertices3D;
     std::vector<TextureSlot> slots;
     std::vector<uint32_t> freeSlots;
     int32_t liveTextures = 0;
@@ -181,8 +267,8 @@ GLuint Compile(GLenum kind, const char* source) {
     return s;
 }
 
-GLuint Link(const char* fragmentSource) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+GLuint Link(const char* fragmentSource, const char* vertexSource = kVertexShader) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource), fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -208,6 +294,24 @@ void DeletePrograms() {
         if (p.name) glDeleteProgram(p.name);
         p = Program{};
     }
+    for (Program3D& p : R().programs3D) {
+        if (p.name) glDeleteProgram(p.name);
+        p = Program3D{};
+    }
+}
+
+bool Link3D(Program3D& p, bool flat) {
+    const std::string head = std::string("#version 330 core\n#define SHADING ") + (flat ? "flat" : "") + "\n";
+    const std::string vs = head + kVertexShader3D, fs = head + kFragmentShader3D;
+    p.name = Link(fs.c_str(), vs.c_str());
+    if (!p.name) return false;
+    auto at = [&](const char* n) { return glGetUniformLocation(p.name, n); };
+    p.uTransform = at("u_transform"), p.uTexture = at("u_texture"), p.uWorld = at("u_world");
+    p.uView = at("u_view"), p.uLighting = at("u_lighting"), p.uAmbient = at("u_ambient");
+    p.uLightPos = at("u_lightPos"), p.uLightColor = at("u_lightColor"), p.uTextureMode = at("u_textureMode");
+    p.uAlphaTest = at("u_alphaTest"), p.uFog = at("u_fog"), p.uFogColor = at("u_fogColor");
+    p.uFogRange = at("u_fogRange");
+    return true;
 }
 
 // Made on first use, after the device's context exists.
@@ -228,6 +332,29 @@ bool Ready() {
         p.uTransform = glGetUniformLocation(p.name, "u_transform");
         p.uTexture = glGetUniformLocation(p.name, "u_texture");
     }
+    if (!Link3D(r.programs3D[0], false) || !Link3D(r.programs3D[1], true)) {
+        DeletePrograms();
+        r.failed = true;
+        return false;
+    }
+    glGenVertexArrays(1, &r.vao3D);
+    glGenBuffers(1, &r.vbo3D);
+    glBindVertexArray(r.vao3D);
+    glBindBuffer(GL_ARRAY_BUFFER, r.vbo3D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex3D),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, nx)));
+    glBindVertexArray(0);
+    // Flat shading takes each triangle's first vertex.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glGenVertexArrays(1, &r.vao);
     glGenBuffers(1, &r.vbo);
     glGenBuffers(1, &r.ebo);
@@ -346,6 +473,99 @@ uint32_t DrawTargetFramebuffer(int32_t& w, int32_t& h) {
     return Gl_TargetFramebuffer();
 }
 
+// Whether drawing needs the program of 3D drawing: lights, fog or the alpha test.
+bool Needs3DProgram() {
+    const Gpu3DStates& s = R().s3d;
+    return s.lighting || s.fog || s.alphaTest;
+}
+
+// Depth and culling as the 3D states say. Depth writes unsettle the target's depth record.
+void ApplyDepthAndCulling(uint32_t targetFbo) {
+    GlRenderState& r = R();
+    const Gpu3DStates& s = r.s3d;
+    if (s.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+        if (s.depthWrite)
+            for (DepthRecord& d : r.depth)
+                if (d.target == targetFbo) d.settled = false;
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    // Counter-clockwise on the target is clockwise to OpenGL, whose rows run the other way.
+    if (s.cull) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void EndDepthAndCulling() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+}
+
+// Selects the 3D program with every uniform; m is the transform as the card takes it.
+void Use3DProgram(const float m[16], int textureMode) {
+    GlRenderState& r = R();
+    const Gpu3DStates& s = r.s3d;
+    const Program3D& p = r.programs3D[s.flat ? 1 : 0];
+    glUseProgram(p.name);
+    glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, m);
+    glUniformMatrix4fv(p.uWorld, 1, GL_FALSE, s.world);
+    glUniformMatrix4fv(p.uView, 1, GL_FALSE, s.view);
+    glUniform1i(p.uLighting, s.lighting);
+    glUniform3fv(p.uAmbient, 1, s.ambient);
+    float pos[kGpuLights * 4], col[kGpuLights * 4];
+    for (int i = 0; i < kGpuLights; ++i) {
+        const GpuLight& l = s.lights[i];
+        pos[i * 4] = l.x, pos[i * 4 + 1] = l.y, pos[i * 4 + 2] = l.z;
+        pos[i * 4 + 3] = !l.enabled ? -1.0f : l.point ? 1.0f : 0.0f;
+        col[i * 4] = l.r, col[i * 4 + 1] = l.g, col[i * 4 + 2] = l.b, col[i * 4 + 3] = l.range;
+    }
+    glUniform4fv(p.uLightPos, kGpuLights, pos);
+    glUniform4fv(p.uLightColor, kGpuLights, col);
+    glUniform1i(p.uTexture, 0);
+    glUniform1i(p.uTextureMode, textureMode);
+    glUniform1i(p.uAlphaTest, s.alphaTest);
+    glUniform1i(p.uFog, s.fog);
+    glUniform3fv(p.uFogColor, 1, s.fogColor);
+    glUniform2f(p.uFogRange, s.fogStart, s.fogEnd);
+}
+
+// The transform as the card takes it: rows top-down on the target and pixel centres on whole
+// coordinates (half a pixel right and down, scaled by w so that it holds under a perspective
+// projection too).
+void CardTransform(float m[16]) {
+    const RenderStates& s = R().states;
+    std::memcpy(m, s.transform, sizeof s.transform);
+    float hx = s.vw > 0 ? 1.0f / float(s.vw) : 0, hy = s.vh > 0 ? 1.0f / float(s.vh) : 0;
+    for (int c = 0; c < 4; ++c) {
+        m[c * 4 + 1] = -m[c * 4 + 1];
+        m[c * 4 + 0] += hx * m[c * 4 + 3];
+        m[c * 4 + 1] += hy * m[c * 4 + 3];
+    }
+}
+
+// Texture and sampler of the states on unit 0.
+void BindStateTexture() {
+    GlRenderState& r = R();
+    const RenderStates& s = r.states;
+    glActiveTexture(GL_TEXTURE0);
+    if (!s.texture) return;
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    GLint filter = s.linear ? GL_LINEAR : GL_NEAREST, wrap = s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(r.sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(r.sampler, GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_T, wrap);
+    glBindSampler(0, r.sampler);
+}
+
 void Flush() {
     GlRenderState& r = R();
     if (r.vertices.empty() || !r.ready) {
@@ -359,12 +579,13 @@ void Flush() {
     BindDrawTarget(false);
     glViewport(s.vx, s.vy, s.vw, s.vh);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    int32_t tw = 0, th = 0;
+    ApplyDepthAndCulling(DrawTargetFramebuffer(tw, th));
+    const bool use3D = Needs3DProgram();
     // The drawing area's alpha stays 1, as a back buffer without alpha would read; a texture keeps the
     // alpha the blending gives.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, r.target ? GL_TRUE : GL_FALSE);
-    const bool keyed = s.blend && s.texture && r.batchKeyed;
+    const bool keyed = s.blend && s.texture && r.batchKeyed && !use3D;
     if (s.blend && !keyed) {
         glEnable(GL_BLEND);
         glBlendFunc(BlendFactor(s.blendSrc), BlendFactor(s.blendDest));
@@ -376,30 +597,16 @@ void Flush() {
                                   : keyed     ? (modulated ? kModulatedKeyed : kTextureAloneKeyed)
                                   : modulated ? kModulated
                                               : kTextureAlone];
-    glUseProgram(p.name);
-    // The target's rows run top-down, so clip y turns over. Pixel centres sit on whole drawing
-    // coordinates: half a pixel right and down, in clip space (scaled by w so that it holds under a
-    // perspective projection too).
     float m[16];
-    std::memcpy(m, s.transform, sizeof m);
-    float hx = s.vw > 0 ? 1.0f / float(s.vw) : 0, hy = s.vh > 0 ? 1.0f / float(s.vh) : 0;
-    for (int c = 0; c < 4; ++c) {
-        m[c * 4 + 1] = -m[c * 4 + 1];
-        m[c * 4 + 0] += hx * m[c * 4 + 3];
-        m[c * 4 + 1] += hy * m[c * 4 + 3];
+    CardTransform(m);
+    if (use3D) {
+        Use3DProgram(m, !s.texture ? 0 : s.modulate ? 1 : 2);
+    } else {
+        glUseProgram(p.name);
+        glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, m);
+        if (s.texture) glUniform1i(p.uTexture, 0);
     }
-    glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, m);
-    glActiveTexture(GL_TEXTURE0);
-    if (s.texture) {
-        glUniform1i(p.uTexture, 0);
-        glBindTexture(GL_TEXTURE_2D, s.texture);
-        GLint filter = s.linear ? GL_LINEAR : GL_NEAREST, wrap = s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(r.sampler, GL_TEXTURE_MIN_FILTER, filter);
-        glSamplerParameteri(r.sampler, GL_TEXTURE_MAG_FILTER, filter);
-        glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_S, wrap);
-        glSamplerParameteri(r.sampler, GL_TEXTURE_WRAP_T, wrap);
-        glBindSampler(0, r.sampler);
-    }
+    BindStateTexture();
     glBindVertexArray(r.vao);
     glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.vertices.size() * sizeof(GpuVertex)), r.vertices.data(),
@@ -425,6 +632,7 @@ void Flush() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    EndDepthAndCulling();
     ++r.drawCalls;
     r.vertices.clear();
     r.indices.clear();
@@ -587,6 +795,8 @@ void Gl_RenderDestroy() {
         glDeleteBuffers(1, &r.vbo);
         glDeleteBuffers(1, &r.ebo);
         glDeleteSamplers(1, &r.sampler);
+        glDeleteVertexArrays(1, &r.vao3D);
+        glDeleteBuffers(1, &r.vbo3D);
     }
     r = GlRenderState{};
 }
@@ -886,10 +1096,6 @@ void Platform_GpuGetViewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
     h = s.vh;
 }
 
-void Platform_GpuGetTransform(float m[16]) {
-    std::memcpy(m, R().states.transform, sizeof R().states.transform);
-}
-
 bool Platform_GpuTextureRead(GpuTexture t, int32_t x, int32_t y, int32_t& w, int32_t& h,
                              std::vector<uint8_t>& bgra) {
     TextureSlot* s = Slot(t);
@@ -945,4 +1151,82 @@ bool Platform_GpuTextureCopy(GpuTexture dst, int32_t dx, int32_t dy, GpuTexture 
     if (scissor) glEnable(GL_SCISSOR_TEST);
     d->shape = TextureShape{};
     return true;
+}
+
+void Platform_GpuSet3D(const Gpu3DStates& s) {
+    GlRenderState& r = R();
+    if (std::memcmp(&r.s3d, &s, sizeof s) == 0) return;
+    Flush();
+    r.s3d = s;
+}
+
+void Platform_GpuDraw3D(GpuPrimitive kind, const GpuVertex3D* v, int32_t n) {
+    if (!v || n <= 0 || !Ready()) return;
+    GlRenderState& r = R();
+    // Strips and fans become lists, so that each triangle's first vertex is the one flat shading
+    // takes: a fan's triangles start at the centre, a strip's every second one swaps its first and
+    // third corner to keep the winding.
+    std::vector<GpuVertex3D>& out = r.vertices3D;
+    out.clear();
+    GLenum mode = GL_TRIANGLES;
+    switch (kind) {
+    case GpuPrimitive::PointList:
+        mode = GL_POINTS;
+        out.assign(v, v + n);
+        break;
+    case GpuPrimitive::LineList:
+        mode = GL_LINES;
+        out.assign(v, v + (n / 2) * 2);
+        break;
+    case GpuPrimitive::LineStrip:
+        mode = GL_LINES;
+        for (int32_t i = 0; i + 1 < n; ++i) out.insert(out.end(), {v[i], v[i + 1]});
+        break;
+    case GpuPrimitive::TriangleList:
+        out.assign(v, v + (n / 3) * 3);
+        break;
+    case GpuPrimitive::TriangleStrip:
+        for (int32_t i = 0; i + 2 < n; ++i) {
+            if (i % 2 == 0)
+                out.insert(out.end(), {v[i], v[i + 1], v[i + 2]});
+            else
+                out.insert(out.end(), {v[i + 2], v[i + 1], v[i]});
+        }
+        break;
+    case GpuPrimitive::TriangleFan:
+        for (int32_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
+        break;
+    default:
+        return;
+    }
+    if (out.empty()) return;
+    Flush();
+    const RenderStates& s = r.states;
+    BindDrawTarget(false);
+    glViewport(s.vx, s.vy, s.vw, s.vh);
+    glDisable(GL_SCISSOR_TEST);
+    int32_t tw = 0, th = 0;
+    ApplyDepthAndCulling(DrawTargetFramebuffer(tw, th));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, r.target ? GL_TRUE : GL_FALSE);
+    if (s.blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(s.blendSrc), BlendFactor(s.blendDest));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    float m[16];
+    CardTransform(m);
+    Use3DProgram(m, !s.texture ? 0 : s.modulate ? 1 : 2);
+    BindStateTexture();
+    glBindVertexArray(r.vao3D);
+    glBindBuffer(GL_ARRAY_BUFFER, r.vbo3D);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(out.size() * sizeof(GpuVertex3D)), out.data(), GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, GLsizei(out.size()));
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    EndDepthAndCulling();
+    ++r.drawCalls;
 }
