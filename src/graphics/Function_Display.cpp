@@ -1,9 +1,11 @@
 // Built-in functions of the display, the game window and the screen.
 #include "graphics/GR_Display.h"
 #include "graphics/Graphics_Runner.h"
+#include "graphics/Graphics_Texts.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "runner/Run_Hooks.h"
+#include "runner/Run_Secure.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 
@@ -269,14 +271,21 @@ ZV_FUNCTION(f_screen_refresh) {
 ZV_FUNCTION(f_screen_wait_vsync) {
     Display_WaitVSync();
 }
+// Saving the screen writes a file like any other: secure mode keeps it in the game's folder.
+bool SaveRefused(const CArgs& a) {
+    std::string name(a.Str(0));
+    return Secure_Refuses({name}, GraphicsText::SecureSave + name);
+}
 ZV_FUNCTION(f_screen_save) {
     CArgs a{args, argc};
+    if (SaveRefused(a)) return;
     int32_t w = 0, h = 0;
     Platform_DeviceGetDrawingArea(w, h);
     Display_ScreenSave(std::string(a.Str(0)), 0, 0, w, h);
 }
 ZV_FUNCTION(f_screen_save_part) {
     CArgs a{args, argc};
+    if (SaveRefused(a)) return;
     Display_ScreenSave(std::string(a.Str(0)), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4));
 }
 

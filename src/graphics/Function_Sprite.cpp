@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
 #include "runner/Run_Error.h"
+#include "runner/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <cmath>
@@ -206,6 +207,7 @@ ZV_FUNCTION(f_sprite_save) {
     if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
     std::string name = FileName(a, 2);
     if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
+    if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
     // A file that cannot be written is no error of the game's.
     TBitmap32_SaveImageFile(s->i_bitmap[SubimageIndex(a, 1, s->i_bitmap.size())], name);
 }
@@ -215,6 +217,7 @@ ZV_FUNCTION(f_sprite_save_strip) {
     if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
     std::string name = FileName(a, 1);
     if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
+    if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
     int32_t w = s->Width(), h = s->Height();
     if (!TBitmap32_SizeOK(int64_t(w) * int64_t(s->i_bitmap.size()), h)) return;
     TBitmap32 strip(w * int32_t(s->i_bitmap.size()), h);

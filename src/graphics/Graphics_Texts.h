@@ -41,6 +41,8 @@ inline constexpr const char* SurfaceMissing = "Trying to use non-existing surfac
 inline constexpr const char* SurfaceSaveNoName = "Trying to save surface to empty image file name.";
 inline constexpr const char* TransitionFailed = "ERROR in transition function ";
 inline constexpr const char* TransitionMissing = "Transition Function does not exist.";
+// Saving an image outside the game's folder in secure mode; the file name follows.
+inline constexpr const char* SecureSave = "In secure mode you cannot write file ";
 // The name of an invalid resource id.
 inline constexpr const char* Undefined = "<undefined>";
 } // namespace GraphicsText

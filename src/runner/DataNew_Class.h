@@ -35,8 +35,18 @@ class CDataFile {
     void SaveToStream(CStream& s) const;
     // Drops the bytes from memory; there is nothing left to export afterwards.
     void Discard();
+    // Writes the bytes to path (a game's name: either separator) when they exist and path does not,
+    // or may be replaced; whole or not at all. False when nothing was written.
+    bool ExportIt(const std::string& path) const;
+    // The export at start or on request, as the export action says; drops the bytes afterwards when
+    // asked to.
+    bool Prepare();
+    // Deletes the exported file at game end when asked to.
+    void Remove() const;
 };
 
 // The included files in data order; a file is found by its exact s_filename, first match first.
 std::vector<std::unique_ptr<CDataFile>>& DataFile_Table();
 CDataFile* DataFile_Find(const std::string& filename);
+// Deletes the exported files marked for removal; the process end calls it.
+void DataFile_RemoveAtEnd();

@@ -2,9 +2,6 @@
 // keeps a game running; a subsystem that lands removes its entries here and implements them.
 #include "runner/Run_Hooks.h"
 
-bool DataFile_ExportAtStart() {
-    return true;
-}
 bool Extension_PrepareAll() {
     return true;
 }

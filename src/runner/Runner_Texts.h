@@ -45,4 +45,7 @@ inline constexpr const char* TraceLogName = "Trace.log";
 inline constexpr const char* TraceSwitch = "--WXTrace";
 inline constexpr const char* TraceEnv = "WXLOG_TRACE";
 inline constexpr const char* TempDirFile = "tempdir.txt";
+inline constexpr const char* SecureExportTo = "In secure mode you cannot export a data file to ";
+inline constexpr const char* SecureExportDir =
+    "In secure mode you cannot export a data file to an indicated directory.";
 } // namespace RunnerText

@@ -5,10 +5,12 @@
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Window.h"
+#include "runner/DataNew_Class.h"
 #include "runner/Run_Error.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Run_Main.h"
+#include "runner/Run_Secure.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Texts.h"
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     if (rg.TempDirectory.empty()) Fatal(RunnerText::TempDir);
 
     Run_ReadModes();
+    Secure_ReadAtStart();
     Error_SetPresenter(RunnerForm_ErrorPresenter);
     int status = 1;
     const char* script = std::getenv("ZV_INPUT");
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
         status = LoadAndRun();
     }
     Platform_VideoQuit();
+    DataFile_RemoveAtEnd();
     Platform_TempDirRemove();
     g_Run = nullptr;
     return status;

@@ -25,6 +25,11 @@
     X(WorldPathDrawing)                                                                                      \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
+    X(Files)                                                                                                 \
+    X(FileSystem)                                                                                            \
+    X(Registry)                                                                                              \
+    X(IniFiles)                                                                                              \
+    X(IncludedFiles)                                                                                         \
     X(Dates)                                                                                                 \
     X(GraphicsSprites)                                                                                       \
     X(GraphicsBackgrounds)                                                                                   \
