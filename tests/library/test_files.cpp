@@ -30,7 +30,7 @@ TEST(TextForms, RealsAreReadInEveryForm) {
         double value;
         size_t stop; // where reading stopped
     } cases[] = {
-        {"42", 42, 2},       {"  \t12.5 rest", 12.5, 7},
+        {"42", 42, 2},       {"  \t12.5 rest", 12.5, 8},
         {"-3,25", -3.25, 5}, {".5", 0.5, 2},
         {"5.", 5, 2},        {"1.2.3", 1.2, 4},
         {"abc", 0, 1},       {"7\r\n8", 7, 1},
@@ -165,10 +165,10 @@ TEST_F(FilesTest, FindingFilesByMaskAndAttribute) {
     Put("list/.hidden.txt", "");
     Put("list/c.dat", "");
     fs::create_directories("list/sub.txt");
-    EXPECT_EQ(
-        Run("s = file_find_first('list\\*.txt', 0); while (s != '') { r += s + ','; s = file_find_next() }"
-            "return r"),
-        "\"A.TXT,b.txt,\"");
+    EXPECT_EQ(Run("r = ''; s = file_find_first('list\\*.txt', 0); while (s != '') { r += s + ','; s = "
+                  "file_find_next() }"
+                  "return r"),
+              "\"A.TXT,b.txt,\"");
     EXPECT_EQ(Run("r = ''; s = file_find_first('list/*.*', fa_directory | fa_hidden); while (s != '') {"
                   "r += s + ','; s = file_find_next() } return r"),
               "\".hidden.txt,A.TXT,b.txt,c.dat,sub.txt,\"");

@@ -59,11 +59,11 @@ TEST_F(SecureTest, EveryWritingFunctionIsRefusedOutsideTheFolder) {
                                  "dangling.txt"};
     for (const Refusal& c : cases) {
         for (const std::string& name : names) {
-            std::string code = Fill(c.code, "'" + name + "'") +
-                               "; ini_close(); file_close(); "
-                               "for (i = 1; i <= 32; i += 1) { file_text_close(i); file_bin_close(i) }";
+            std::string code = Fill(c.code, "'" + name + "'");
             Run(code);
             std::string err = LastError();
+            Run("ini_close(); file_close(); for (i = 1; i <= 32; i += 1) { file_text_close(i); "
+                "file_bin_close(i) }");
             EXPECT_NE(err.find(c.message), std::string::npos) << code << " -> " << err;
             if (*c.written) {
                 EXPECT_FALSE(fs::exists(base / "outside" / c.written)) << code;

@@ -77,9 +77,10 @@ TEST_F(FilesTest, IniFilesAreWrittenAtOnceAndOnlyWhenChanged) {
     EXPECT_EQ(Inode("game.ini"), before);
     Run("ini_open('game.ini'); ini_write_real('opts', 'volume', 0.125)");
     EXPECT_EQ(Slurp("game.ini"), "[opts]\r\nvolume=0.125\r\nname=Ann\r\n");
-    Run("ini_write_real('opts', 'big', 1e20); ini_key_delete('opts', 'name'); ini_section_delete('none')");
+    Run("ini_write_real('opts', 'big', power(10, 20)); ini_key_delete('opts', 'name'); "
+        "ini_section_delete('none')");
     EXPECT_EQ(Slurp("game.ini"), "[opts]\r\nvolume=0.125\r\nbig=100000000000000000000\r\n");
-    EXPECT_EQ(Run("return ini_read_real('opts', 'big', 0) == 1e20"), "1");
+    EXPECT_EQ(Run("return ini_read_real('opts', 'big', 0) == power(10, 20)"), "1");
     Run("ini_section_delete('opts'); ini_close()");
     EXPECT_EQ(Slurp("game.ini"), "");
     EXPECT_EQ(LastError(), "");
@@ -174,7 +175,7 @@ TEST_F(IncludedTest, ExportedAtStartAndRemovedAtTheEnd) {
     folder.s_exportdir = "out\\in";
     Put("kept.txt", "mine");
     Add("kept.txt", kExportAsStored, "new");
-    Add("stored.txt", kExportAsStored, "second of the same name");
+    Add("stored.txt", kExportAsStored, "second of the same name").s_removeend = false;
     DataFile_ExportAtStart();
     EXPECT_FALSE(fs::exists("never.txt"));
     EXPECT_EQ(Slurp(base / "temp/temp.txt"), "1");
