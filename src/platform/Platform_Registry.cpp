@@ -81,8 +81,9 @@ struct Statement {
     sqlite3_stmt* st = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
     ~Statement() { sqlite3_finalize(st); }
+    // Never a null pointer: SQLite would bind NULL instead of an empty text.
     void Text(int i, std::string_view t) {
-        sqlite3_bind_text(st, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i, t.empty() ? "" : t.data(), int(t.size()), SQLITE_TRANSIENT);
     }
 };
 

@@ -48,7 +48,7 @@ class FilesTest : public ScriptTest {
         return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     }
     static void Put(const fs::path& p, const std::string& text) {
-        fs::create_directories(p.parent_path());
+        if (p.has_parent_path()) fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
     // Game code quoted as a string literal.

@@ -145,7 +145,7 @@ TEST_F(FilesTest, NamesWorkWithEitherSeparatorAndAnyLetterCase) {
               "\"hello\"");
     EXPECT_EQ(Run("return string(file_exists('SAVES/SLOT ONE/DATA.txt')) + string(directory_exists('saves'))"
                   "+ string(file_exists('saves')) + string(file_exists('nothing'))"),
-              "\"1010\"");
+              "\"1100\"");
     // Writing an existing file under another spelling writes that file, not a second one.
     Run("f = file_text_open_write('saves\\SLOT ONE\\data.txt'); file_text_write_string(f, 'bye');"
         "file_text_close(f)");
