@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kPack = fs::path(ZV_BINARY_DIR) / "bin" / "zvpack";
-constexpr int kLines = 40;
+constexpr int kLines = 2000;
 constexpr int kKills = 40;
 
 // Each round rewrites the text file whole, changes the INI file twice and the registry twice.
@@ -31,7 +31,7 @@ const char* const kWriter = R"(
 n = registry_read_real('round');
 for (i = n + 1; true; i += 1) {
     f = file_text_open_write('stream.txt');
-    for (j = 0; j < 40; j += 1) { file_text_write_string(f, string(i)); file_text_writeln(f) }
+    for (j = 0; j < 2000; j += 1) { file_text_write_string(f, string(i)); file_text_writeln(f) }
     file_text_write_string(f, 'end');
     file_text_close(f);
     ini_open('stream.ini');
@@ -50,7 +50,7 @@ std::string Slurp(const fs::path& p) {
 
 // The text file is whole when all its lines name one round and the end mark follows.
 bool TextWhole(const std::string& s, long& round) {
-    if (s.empty()) return true; // made at opening, before its first close
+    if (s.empty()) return round == 0; // made at opening, before its first close
     std::string first = s.substr(0, s.find("\r\n"));
     round = std::stol(first);
     std::string expect;
@@ -82,7 +82,7 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContents) {
 
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay(80000, 250000);
-    long lastRound = 0;
+    long lastRound = 0, textRound = 0;
     for (int k = 0; k < kKills; ++k) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -101,8 +101,10 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContents) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: " << status;
 
-        long round = 0;
+        long round = textRound;
         ASSERT_TRUE(TextWhole(Slurp(dir / "stream.txt"), round)) << "kill " << k;
+        EXPECT_GE(round, textRound);
+        textRound = round;
         ASSERT_TRUE(IniWhole(Slurp(dir / "stream.ini"))) << "kill " << k << ": " << Slurp(dir / "stream.ini");
         // Before the first round is committed there may be no store yet.
         if (lastRound == 0 && !fs::exists(Platform_RegistryPath())) continue;
