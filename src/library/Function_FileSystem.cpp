@@ -52,12 +52,17 @@ std::string Str(const CArgs& a, int i) {
     return std::string(a.Str(i));
 }
 
+// What the file named by the first argument is.
+RFileInfo Info(RValue* args) {
+    return Platform_FileInfo(File_Path(args[0].Str()));
+}
+
 ZV_FUNCTION(f_file_exists) {
-    RFileInfo info = Platform_FileInfo(File_Path(CArgs{args, argc}.Str(0)));
+    RFileInfo info = Info(args);
     result.SetReal(info.exists && !info.directory ? 1 : 0);
 }
 ZV_FUNCTION(f_directory_exists) {
-    result.SetReal(Platform_FileInfo(File_Path(CArgs{args, argc}.Str(0))).directory ? 1 : 0);
+    result.SetReal(Info(args).directory ? 1 : 0);
 }
 ZV_FUNCTION(f_file_delete) {
     CArgs a{args, argc};
@@ -121,7 +126,7 @@ ZV_FUNCTION(f_file_find_close) {
 }
 ZV_FUNCTION(f_file_attributes) {
     CArgs a{args, argc};
-    RFileInfo info = Platform_FileInfo(File_Path(a.Str(0)));
+    RFileInfo info = Info(args);
     if (!info.exists) return result.SetReal(-1);
     result.SetReal((Attributes(info) & a.Int(1)) != 0 ? 1 : 0);
 }
