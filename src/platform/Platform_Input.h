@@ -44,6 +44,27 @@ int32_t Platform_KeyFromSdl(int32_t sdlKey);
 // now on the real keyboard and mouse, or, while a script plays, according to the script.
 bool Platform_KeyIsDown(int32_t key);
 
+// Whether the key is down for a direct check (keyboard_check_direct): held on the keyboard (or, while
+// a script plays, as the script has it), held by a simulated key not yet released, or gone down since
+// the last direct check of that key. Asks no window, so focus and the key map play no part.
+bool Platform_KeyDirect(int32_t key);
+
+// Keys the game itself strikes. They join the runner's own queue, which Platform_PumpMessages empties
+// into the sink before the system's events, exactly as typed keys arrive (so they also arrive while a
+// script plays, and pass the key map). Keys 1-255; others are ignored.
+void Platform_SimulateKey(int32_t key, bool down);
+
+// Num Lock as the runner sees it. With a keyboard at hand it is the keyboard's state; under a script
+// or a headless driver it starts off and a Num Lock key (144) going down through the script or the
+// game's own queue turns it over.
+bool Platform_NumLock();
+// Strikes Num Lock (down and up through the game's queue) when its state differs from on. The lamp on
+// the keyboard is the desktop's business: only the runner's own idea of the state turns over.
+void Platform_SetNumLock(bool on);
+
+// Whether input from a person can still arrive: a window on a real display and no script playing.
+bool Platform_PlayerInputPossible();
+
 // Key names used by the input script ("left", "a", "f1", "numpad0", ...); -1 when unknown.
 // Key codes written as numbers of two or more digits ("05", "65") and the prefix "vk_" are accepted
 // too; a single digit names the digit key.
@@ -89,6 +110,8 @@ bool Platform_InputScriptLoad(const std::string& path, std::string& error);
 void Platform_InputScriptSet(std::vector<InputScriptEvent> events);
 void Platform_InputScriptClear();
 bool Platform_InputScripted();
+// Whether the playing script still has events that were not delivered.
+bool Platform_InputScriptPending();
 // Delivers, through the sink, every scripted event whose frame is at most frame and that was not
 // delivered yet, in file order; answers go to the answer queue. Call at the start of each frame.
 void Platform_BeginFrameInput(int64_t frame);

@@ -538,6 +538,11 @@ bool Platform_InputScripted() {
     return Player().playing;
 }
 
+bool Platform_InputScriptPending() {
+    const InputScriptPlayer& p = Player();
+    return p.playing && p.next < p.events.size();
+}
+
 bool Platform_TakeAnswer(std::string& answer) {
     InputScriptPlayer& p = Player();
     if (p.answers.empty()) return false;

@@ -5,6 +5,9 @@
 #include <string>
 
 constexpr uint32_t kJoystickCentre = 32767;
+// A stick counts as pushed left (up) below the low position and right (down) above the high one.
+constexpr uint32_t kJoystickLow = 20000;
+constexpr uint32_t kJoystickHigh = 44000;
 // The hat value when it points nowhere (any value above 36000 means centred).
 constexpr uint32_t kJoystickPovCentred = 65535;
 

@@ -140,6 +140,17 @@ void Run_SetHealth(double health);
 void io_clear();
 // Resets the key map to identity.
 void Input_ResetKeyMap();
+// From now on the key `key` is recorded as `recordedAs` (both 0-255; others change nothing).
+void Input_SetKeyMap(int32_t key, int32_t recordedAs);
+// What the key is recorded as; 0 for a code outside 0-255.
+int32_t Input_GetKeyMap(int32_t key);
+// Clears the held, pressed and released flags of one key (0-255), or of one mouse button (1-3; -1 all).
+void Input_ClearKey(int32_t key);
+void Input_ClearButton(int32_t button);
+// keyboard_wait and mouse_wait: keyboard_lastkey (mouse_lastbutton) to 0, then waiting until a key
+// (button) is pressed; false when the wait gave up (see Run_WaitForInput).
+bool Input_WaitKey();
+bool Input_WaitButton();
 
 // The window's input callbacks (key codes are Windows virtual-key codes 0-255).
 void Input_KeyDown(int32_t key);

@@ -1,6 +1,7 @@
 // Input capture: the window callbacks record keys, typed text, mouse buttons and the wheel here;
 // the frame reads and clears the flags.
 #include "runner/Run_Global.h"
+#include "runner/Run_Main.h"
 
 void io_clear() {
     InputState& in = Run_Global().Input;
@@ -22,6 +23,31 @@ void io_clear() {
 void Input_ResetKeyMap() {
     InputState& in = Run_Global().Input;
     for (int i = 0; i < 256; ++i) in.KeyMap[i] = i;
+}
+
+void Input_SetKeyMap(int32_t key, int32_t recordedAs) {
+    if (key < 0 || key > 255 || recordedAs < 0 || recordedAs > 255) return;
+    Run_Global().Input.KeyMap[size_t(key)] = recordedAs;
+}
+
+int32_t Input_GetKeyMap(int32_t key) {
+    if (key < 0 || key > 255) return 0;
+    return Run_Global().Input.KeyMap[size_t(key)];
+}
+
+void Input_ClearKey(int32_t key) {
+    if (key < 0 || key > 255) return;
+    InputState& in = Run_Global().Input;
+    in.KeyHeld[size_t(key)] = in.KeyPressed[size_t(key)] = in.KeyReleased[size_t(key)] = 0;
+}
+
+void Input_ClearButton(int32_t button) {
+    InputState& in = Run_Global().Input;
+    // Any button (-1) clears all three.
+    const int32_t first = button == -1 ? 1 : button, last = button == -1 ? 3 : button;
+    if (first < 1 || last > 3) return;
+    for (int32_t b = first; b <= last; ++b)
+        in.MouseHeld[size_t(b)] = in.MousePressed[size_t(b)] = in.MouseReleased[size_t(b)] = 0;
 }
 
 namespace {
@@ -135,4 +161,14 @@ void Input_EndFrame() {
     in.MousePressed.fill(0);
     in.MouseReleased.fill(0);
     in.WheelUp = in.WheelDown = false;
+}
+
+bool Input_WaitKey() {
+    Run_Global().Input.keyboard_lastkey = 0;
+    return Run_WaitForInput([] { return Run_Global().Input.keyboard_lastkey != 0; });
+}
+
+bool Input_WaitButton() {
+    Run_Global().Input.mouse_lastbutton = 0;
+    return Run_WaitForInput([] { return Run_Global().Input.mouse_lastbutton != 0; });
 }

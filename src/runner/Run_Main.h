@@ -33,6 +33,16 @@ void Run_Frame();
 bool Run_HandleRequest();
 // The pacing clock in microseconds (virtual under ZV_NO_WAIT).
 int64_t Run_Time();
+// Waits as the loop waits between frames: asleep for all but the last millisecond of a wait of 2
+// milliseconds or more, then handling window messages until the time is up. Under ZV_NO_WAIT only the
+// virtual clock moves.
+void Run_Sleep(int64_t microseconds);
+// Waits for the player (keyboard_wait, mouse_wait): passes of 50 milliseconds, each handling waiting
+// messages, until arrived() is true. Each pass stands for one frame: under a script it plays the
+// script's events of the next frame, and it counts towards ZV_MAX_FRAMES. The wait gives up (false)
+// when no input can come any more (a script played out, no window on a real display), when the game
+// is ending, and when the frame limit is reached (the game then ends as it would after its last frame).
+bool Run_WaitForInput(bool (*arrived)());
 
 // The presenting step of the loop, with captures; replaced in tests without a window.
 void Run_Present();

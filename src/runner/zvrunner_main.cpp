@@ -119,7 +119,8 @@ int LoadAndRun() {
     }
 
     try {
-        Platform_SetPriority(rg.Settings.Priority);
+        // Normal leaves the priority the runner was started with.
+        if (rg.Settings.Priority != 0) Platform_SetPriority(rg.Settings.Priority);
         for (const Step& step : kPreparation) {
             progress(step.percent, step.text);
             if (!step.run()) {

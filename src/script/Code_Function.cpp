@@ -40,7 +40,11 @@
     X(Display)                                                                                               \
     X(Surfaces)                                                                                              \
     X(Transitions)                                                                                           \
-    X(D3D)
+    X(D3D)                                                                                                   \
+    X(Keyboard)                                                                                              \
+    X(Mouse)                                                                                                 \
+    X(Joystick)                                                                                              \
+    X(System)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

@@ -61,7 +61,8 @@ void Frame_Joystick() {
         if (!Platform_JoystickPoll(id, js)) continue;
         const int32_t first = id == 1 ? 16 : 31;
         const uint32_t x = js.axis[0], y = js.axis[1];
-        const bool directions[4] = {(x < 20000), (x > 44000), (y < 20000), (y > 44000)};
+        const bool directions[4] = {(x < kJoystickLow), (x > kJoystickHigh), (y < kJoystickLow),
+                                    (y > kJoystickHigh)};
         for (int32_t d = 0; d < 4; ++d) {
             if (!directions[d]) continue;
             Dispatch_ForAll(EV_MOUSE, first + d);

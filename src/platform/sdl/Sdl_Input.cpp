@@ -66,9 +66,39 @@ uint32_t ControlCharacter(int32_t key) {
 }
 
 void DeliverKeyDown(IPlatformInput* sink, int32_t key) {
-    if (!sink || key <= 0 || key > 255) return;
+    if (key <= 0 || key > 255) return;
+    Platform_State().directPressed[key] = true;
+    if (!sink) return;
     sink->OnKeyDown(key);
     if (uint32_t c = ControlCharacter(key)) sink->OnChar(c);
+}
+
+constexpr int32_t kNumLockKey = 144;
+// The game's queue holds at most this many strokes; a game that strikes keys in a loop without
+// letting messages be handled loses the excess rather than the process's memory.
+constexpr size_t kSimulatedLimit = 4096;
+
+// A key going down that no keyboard saw (the script's or the game's own): Num Lock turns over here,
+// where a keyboard would have turned it itself.
+void DeliverGameKeyDown(PlatformState& st, int32_t key) {
+    if (key == kNumLockKey) {
+        st.numLock = !st.numLock;
+        if (st.videoOk) SDL_SetModState(SDL_Keymod(SDL_GetModState() ^ KMOD_NUM));
+    }
+    DeliverKeyDown(st.sink, key);
+}
+
+void DeliverSimulated(PlatformState& st) {
+    if (st.simulated.empty()) return;
+    std::vector<std::pair<int32_t, bool>> batch;
+    batch.swap(st.simulated);
+    for (const auto& [key, down] : batch) {
+        st.simulatedHeld[key] = down;
+        if (down)
+            DeliverGameKeyDown(st, key);
+        else if (st.sink)
+            st.sink->OnKeyUp(key);
+    }
 }
 
 // Code points of a UTF-8 text; a malformed sequence gives U+FFFD for its first byte, so nothing
@@ -97,6 +127,11 @@ void DeliverText(IPlatformInput* sink, const std::string& text) {
         sink->OnChar(c);
         i += extra + 1;
     }
+}
+
+// Virtual-key codes of the mouse buttons 1 left, 2 right, 3 middle.
+int32_t ButtonKey(int32_t button) {
+    return button == 1 ? 1 : button == 2 ? 2 : button == 3 ? 4 : 0;
 }
 
 int32_t MouseButton(uint8_t sdlButton) {
@@ -190,6 +225,37 @@ bool Platform_KeyIsDown(int32_t key) {
     return false;
 }
 
+bool Platform_KeyDirect(int32_t key) {
+    if (key <= 0 || key > 255) return false;
+    PlatformState& st = Platform_State();
+    const bool pressed = st.directPressed[key];
+    st.directPressed[key] = false;
+    return pressed || st.simulatedHeld[key] || Platform_KeyIsDown(key);
+}
+
+void Platform_SimulateKey(int32_t key, bool down) {
+    PlatformState& st = Platform_State();
+    if (key <= 0 || key > 255 || st.simulated.size() >= kSimulatedLimit) return;
+    st.simulated.emplace_back(key, down);
+}
+
+bool Platform_PlayerInputPossible() {
+    const PlatformState& st = Platform_State();
+    return st.videoOk && st.window && !Platform_InputScripted() && !Platform_IsHeadless();
+}
+
+bool Platform_NumLock() {
+    const PlatformState& st = Platform_State();
+    if (Platform_PlayerInputPossible()) return (SDL_GetModState() & KMOD_NUM) != 0;
+    return st.numLock;
+}
+
+void Platform_SetNumLock(bool on) {
+    if (Platform_NumLock() == on) return;
+    Platform_SimulateKey(kNumLockKey, true);
+    Platform_SimulateKey(kNumLockKey, false);
+}
+
 void Platform_AddEventHook(bool (*hook)(const SDL_Event&)) {
     Platform_RemoveEventHook(hook);
     Platform_State().eventHooks.push_back(hook);
@@ -206,6 +272,7 @@ void Platform_SetInputSink(IPlatformInput* sink) {
 
 void Platform_PumpMessages() {
     PlatformState& st = Platform_State();
+    DeliverSimulated(st);
     if (!st.videoOk) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -241,10 +308,12 @@ void Platform_PumpMessages() {
             if (input && e.button.windowID == st.windowId) {
                 int32_t b = MouseButton(e.button.button);
                 if (b == 0) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN)
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    st.directPressed[ButtonKey(b)] = true;
                     sink->OnMouseDown(b);
-                else
+                } else {
                     sink->OnMouseUp(b);
+                }
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -270,7 +339,7 @@ void DeliverScripted(PlatformState& st, const InputScriptEvent& ev) {
     IPlatformInput* sink = st.sink;
     switch (ev.kind) {
     case InputScriptKind::KeyDown:
-        DeliverKeyDown(sink, ev.a);
+        DeliverGameKeyDown(st, ev.a);
         break;
     case InputScriptKind::KeyUp:
         if (sink) sink->OnKeyUp(ev.a);
@@ -284,6 +353,7 @@ void DeliverScripted(PlatformState& st, const InputScriptEvent& ev) {
         if (sink) sink->OnMouseMove(ev.a, ev.b);
         break;
     case InputScriptKind::MouseDown:
+        st.directPressed[ButtonKey(ev.a)] = true;
         if (sink) sink->OnMouseDown(ev.a);
         break;
     case InputScriptKind::MouseUp:

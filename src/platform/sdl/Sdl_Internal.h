@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform_Input.h"
@@ -37,6 +38,18 @@ struct PlatformState {
 
     // Set by the loading window so the pump can tell its events apart.
     uint32_t loadWindowId = 0;
+
+    // Keys the game struck (key, down) waiting for the next pump; keys it holds down that way; keys
+    // gone down since their last direct check; Num Lock where no keyboard tells it.
+    std::vector<std::pair<int32_t, bool>> simulated;
+    bool simulatedHeld[256] = {};
+    bool directPressed[256] = {};
+    bool numLock = false;
+
+    // The clipboard's text kept in the process, for when the system has no clipboard to offer.
+    std::string clipboard;
+    bool clipboardOwn = false; // the system took no text: the process's copy answers
+    std::string applicationTitle;
 };
 
 PlatformState& Platform_State();
