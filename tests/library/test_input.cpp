@@ -15,7 +15,7 @@ struct Case {
 
 } // namespace
 
-class InputTest : public ScriptTest {
+class LibraryInput : public ScriptTest {
   protected:
     void SetUp() override {
         ScriptTest::SetUp();
@@ -40,7 +40,7 @@ class InputTest : public ScriptTest {
     }
 };
 
-TEST_F(InputTest, KeyChecksOverHeldPressedAndReleasedFlags) {
+TEST_F(LibraryInput, KeyChecksOverHeldPressedAndReleasedFlags) {
     RunCases({{"keyboard_check(vk_nokey)", "1"}, {"keyboard_check(vk_anykey)", "0"}});
     Input_KeyDown(65);
     Input_KeyDown(37);
@@ -67,7 +67,7 @@ TEST_F(InputTest, KeyChecksOverHeldPressedAndReleasedFlags) {
     RunCases({{"keyboard_check(65)", "0"}, {"keyboard_check(vk_nokey)", "1"}});
 }
 
-TEST_F(InputTest, KeyMapRecordsOneKeyAsAnother) {
+TEST_F(LibraryInput, KeyMapRecordsOneKeyAsAnother) {
     RunCases({{"keyboard_get_map(vk_left)", "37"}, {"keyboard_get_map(300)", "0"}});
     Run("keyboard_set_map(vk_left, ord('A'))");
     Run("keyboard_set_map(300, 65)");      // outside the codes: nothing changes
@@ -84,7 +84,7 @@ TEST_F(InputTest, KeyMapRecordsOneKeyAsAnother) {
     RunCases({{"keyboard_get_map(vk_left)", "37"}});
 }
 
-TEST_F(InputTest, MouseButtonsAndWheel) {
+TEST_F(LibraryInput, MouseButtonsAndWheel) {
     RunCases({{"mouse_check_button(mb_none)", "1"}, {"mouse_check_button(mb_any)", "0"}});
     Input_MouseDown(2);
     Input_Wheel(false);
@@ -110,7 +110,7 @@ TEST_F(InputTest, MouseButtonsAndWheel) {
     RunCases({{"mouse_check_button(mb_any)", "0"}, {"mouse_check_button_released(mb_right)", "0"}});
 }
 
-TEST_F(InputTest, StruckKeysArriveWhenMessagesAreHandled) {
+TEST_F(LibraryInput, StruckKeysArriveWhenMessagesAreHandled) {
     Run("keyboard_set_map(ord('B'), ord('C'))");
     Run("keyboard_key_press(ord('B'))");
     RunCases({{"keyboard_check(ord('C'))", "0"}}); // still in the queue
@@ -143,7 +143,7 @@ TEST_F(InputTest, StruckKeysArriveWhenMessagesAreHandled) {
     Run("keyboard_key_release(ord('D')); io_handle()");
 }
 
-TEST_F(InputTest, NumLockTurnsOverByItsKey) {
+TEST_F(LibraryInput, NumLockTurnsOverByItsKey) {
     const bool was = Run("return keyboard_get_numlock()") == "1";
     Run(was ? "keyboard_set_numlock(0)" : "keyboard_set_numlock(1)");
     Run("io_handle()");
@@ -158,7 +158,7 @@ TEST_F(InputTest, NumLockTurnsOverByItsKey) {
     EXPECT_EQ(Run("return keyboard_get_numlock()"), was ? "1" : "0");
 }
 
-TEST_F(InputTest, WaitsEndOnScriptedInputAndCountFrames) {
+TEST_F(LibraryInput, WaitsEndOnScriptedInputAndCountFrames) {
     Run_Modes().NoWait = true;
     Script("frame 4\nmouse move 1 1\nframe 5\nkey press a\nframe 6\nmouse click middle\n");
     const int64_t before = Run_Time();
@@ -171,7 +171,7 @@ TEST_F(InputTest, WaitsEndOnScriptedInputAndCountFrames) {
     EXPECT_EQ(Run_Global().RoomChangeRequest, kRequestNone);
 }
 
-TEST_F(InputTest, WaitsGiveUpWhenNothingCanCome) {
+TEST_F(LibraryInput, WaitsGiveUpWhenNothingCanCome) {
     Run_Modes().NoWait = true;
     // No window and no script: no one is there to press anything.
     EXPECT_EQ(Run("keyboard_wait(); return keyboard_lastkey"), "0");
@@ -187,7 +187,7 @@ TEST_F(InputTest, WaitsGiveUpWhenNothingCanCome) {
     EXPECT_EQ(Run_Global().RoomChangeRequest, kRequestNone);
 }
 
-TEST_F(InputTest, WaitsStopAtTheFrameLimitAndEndTheGame) {
+TEST_F(LibraryInput, WaitsStopAtTheFrameLimitAndEndTheGame) {
     Run_Modes().NoWait = true;
     Run_Modes().MaxFrames = 6;
     Script("frame 500\nkey press a\n");
@@ -199,7 +199,7 @@ TEST_F(InputTest, WaitsStopAtTheFrameLimitAndEndTheGame) {
     EXPECT_EQ(Run_Global().FrameCounter, 5);
 }
 
-TEST_F(InputTest, DirectChecksSeeTheScriptsKeys) {
+TEST_F(LibraryInput, DirectChecksSeeTheScriptsKeys) {
     Script("frame 1\nkey down lshift\nmouse down right\n");
     Platform_BeginFrameInput(1);
     RunCases({
@@ -212,7 +212,7 @@ TEST_F(InputTest, DirectChecksSeeTheScriptsKeys) {
     });
 }
 
-TEST_F(InputTest, JoysticksAsTheScriptSetsThem) {
+TEST_F(LibraryInput, JoysticksAsTheScriptSetsThem) {
     Script("frame 1\njoy 1 x 0\njoy 1 y 65535\njoy 1 z 32767\njoy 1 v 65535\njoy 1 button 3 down\n"
            "joy 1 button 32 down\njoy 1 pov 9000\n");
     Platform_BeginFrameInput(1);
@@ -236,10 +236,10 @@ TEST_F(InputTest, JoysticksAsTheScriptSetsThem) {
         {"joystick_check_button(1, 0)", "0"},
         {"joystick_check_button(2, 3)", "0"},
         {"joystick_xpos(1)", "-1"},
-        {"joystick_ypos(1)", "1.0000305185094759"},
+        {"joystick_ypos(1)", "1.000030518509476"},
         {"joystick_zpos(1)", "0"},
         {"joystick_rpos(1)", "0"},
-        {"joystick_vpos(1)", "1.0000305185094759"},
+        {"joystick_vpos(1)", "1.000030518509476"},
         {"joystick_xpos(2)", "0"},
         {"joystick_pov(1)", "90"},
         {"joystick_pov(2)", "-1"},

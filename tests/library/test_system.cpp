@@ -38,14 +38,14 @@ int NiceNow() {
 
 } // namespace
 
-class SystemTest : public ScriptTest {
+class LibrarySystem : public ScriptTest {
   protected:
     void RunCases(std::initializer_list<Case> cases) {
         for (const Case& c : cases) EXPECT_EQ(Run(std::string("return ") + c.code), c.result) << c.code;
     }
 };
 
-TEST_F(SystemTest, SleepMovesTheVirtualClockOnly) {
+TEST_F(LibrarySystem, SleepMovesTheVirtualClockOnly) {
     Run_Modes().NoWait = true;
     const struct {
         const char* code;
@@ -65,13 +65,13 @@ TEST_F(SystemTest, SleepMovesTheVirtualClockOnly) {
         "1");
 }
 
-TEST_F(SystemTest, SleepWaitsRealTimeWithoutTheVirtualClock) {
+TEST_F(LibrarySystem, SleepWaitsRealTimeWithoutTheVirtualClock) {
     const int64_t before = Run_Time();
     Run("sleep(30)");
     EXPECT_GE(Run_Time() - before, 30000);
 }
 
-TEST_F(SystemTest, ClipboardRoundTrip) {
+TEST_F(LibrarySystem, ClipboardRoundTrip) {
     RunCases({
         {"clipboard_set_text('first ☺ line')", "0"},
         {"clipboard_has_text()", "1"},
@@ -82,7 +82,7 @@ TEST_F(SystemTest, ClipboardRoundTrip) {
     });
 }
 
-TEST_F(SystemTest, PlatformQueriesAnswerForLinux) {
+TEST_F(LibrarySystem, PlatformQueriesAnswerForLinux) {
     RunCases({
         {"Wexa_GetPlatform()", "6"},
         {"Wexa_GetPlatform() == os_type && os_type == os_linux", "1"},
@@ -104,7 +104,7 @@ TEST_F(SystemTest, PlatformQueriesAnswerForLinux) {
     EXPECT_EQ(Platform_ApplicationTitle(), "Dungeon");
 }
 
-TEST(SystemPriority, LevelsMapToNiceValuesNeverRealTime) {
+TEST(LibraryPriority, LevelsMapToNiceValuesNeverRealTime) {
     const struct {
         int level, nice;
     } table[] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, -5}, {2, -10}, {3, -15}, {4, 0}, {-4, 0}, {99, 0}};
@@ -127,7 +127,7 @@ TEST(SystemPriority, LevelsMapToNiceValuesNeverRealTime) {
     }
 }
 
-TEST_F(SystemTest, ProgramPriorityFromGameCodeRounds) {
+TEST_F(LibrarySystem, ProgramPriorityFromGameCodeRounds) {
     const int base = NiceNow();
     // 2.5 rounds to 2 (halves to even), so high; 3 is as high as it goes, still time-sharing.
     const struct {
