@@ -145,7 +145,9 @@ TEST_F(LibraryInput, StruckKeysArriveWhenMessagesAreHandled) {
 
 TEST_F(LibraryInput, NumLockTurnsOverByItsKey) {
     const bool was = Run("return keyboard_get_numlock()") == "1";
-    Run(was ? "keyboard_set_numlock(0)" : "keyboard_set_numlock(1)");
+    // Asked twice before the stroke arrives: struck once.
+    Run(was ? "keyboard_set_numlock(0); keyboard_set_numlock(0)"
+            : "keyboard_set_numlock(1); keyboard_set_numlock(1)");
     Run("io_handle()");
     EXPECT_EQ(Run("return keyboard_get_numlock()"), was ? "0" : "1");
     EXPECT_EQ(Run("return keyboard_check_released(144)"), "1"); // the game saw the stroke

@@ -251,7 +251,11 @@ bool Platform_NumLock() {
 }
 
 void Platform_SetNumLock(bool on) {
-    if (Platform_NumLock() == on) return;
+    // Strokes still in the queue count as made, so asking twice before they arrive strikes once.
+    bool state = Platform_NumLock();
+    for (const auto& [key, down] : Platform_State().simulated)
+        if (key == kNumLockKey && down) state = !state;
+    if (state == on) return;
     Platform_SimulateKey(kNumLockKey, true);
     Platform_SimulateKey(kNumLockKey, false);
 }
