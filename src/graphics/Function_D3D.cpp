@@ -3,6 +3,8 @@
 // on the y-down screen.
 #include "graphics/GR_3D.h"
 #include "graphics/GR_Draw.h"
+#include "graphics/Graphics_Texts.h"
+#include "runner/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <algorithm>
@@ -312,7 +314,9 @@ ZV_FUNCTION(f_d3d_model_clear) {
 }
 ZV_FUNCTION(f_d3d_model_save) {
     CArgs a{args, argc};
-    result.SetReal(GR3D_ModelSave(a.Int32(0), std::string(a.Str(1))) ? 1 : 0);
+    const std::string name(a.Str(1));
+    if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
+    result.SetReal(GR3D_ModelSave(a.Int32(0), name) ? 1 : 0);
 }
 ZV_FUNCTION(f_d3d_model_load) {
     CArgs a{args, argc};

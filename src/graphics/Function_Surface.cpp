@@ -5,6 +5,7 @@
 #include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
 #include "runner/Run_Error.h"
+#include "runner/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <string>
@@ -82,6 +83,7 @@ void Save(const CArgs& a, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!SurfaceArg(a, 0, id)) return;
     const std::string name(a.Str(1));
     if (name.empty()) return ShowErrorInContext(GraphicsText::SurfaceSaveNoName, false);
+    if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
     TBitmap32 bm;
     // A file that cannot be written is no error of the game's.
     if (Surface_Read(id, x, y, w, h, bm)) TBitmap32_SaveImageFile(bm, name);

@@ -4,6 +4,7 @@
 
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
+#include "platform/Platform_Storage.h"
 #include "runner/Run_State.h"
 
 #include <algorithm>
@@ -435,9 +436,8 @@ bool GR3D_ModelSave(int32_t ind, const std::string& fname) {
         }
         text += '\n';
     }
-    std::ofstream f(fname, std::ios::binary);
-    f << text;
-    return bool(f);
+    // The old file stays whole until the new one is.
+    return Platform_WriteFileAtomic(fname, text);
 }
 
 bool GR3D_ModelParse(const std::string& text, std::vector<RModelEntry>& entries) {
