@@ -27,6 +27,8 @@ void Random_SeedGame(bool fromEnvironmentOrClock);
 bool Code_RunLibraryInit(const std::string& code, std::string& compileError);
 bool Extension_InitAll();
 bool Extension_FinalizeAll();
+// Empties every data-structure registry (game end and restart).
+void DataStructures_GameEnd();
 void Room_GameStart(int room); // starts the first room as the game's first room
 void Room_GameEnd();           // ends the running room with the game-end flag, frees kept states
 void Room_Change(int room);    // ends the running room and starts another

@@ -299,6 +299,7 @@ void Run_GameStart() {
 void Run_GameEnd() {
     Room_GameEnd();
     if (Extension_FinalizeAll()) Display_SetCursor(0);
+    DataStructures_GameEnd();
 }
 
 bool Run_HandleRequest() {

@@ -31,6 +31,9 @@
     X(IniFiles)                                                                                              \
     X(IncludedFiles)                                                                                         \
     X(Dates)                                                                                                 \
+    X(DataStructures)                                                                                        \
+    X(DataStructureMaps)                                                                                     \
+    X(DataStructureGrids)                                                                                    \
     X(GraphicsSprites)                                                                                       \
     X(GraphicsBackgrounds)                                                                                   \
     X(Drawing)                                                                                               \

@@ -14,6 +14,7 @@ declare -A allowed=(
   [sound]="runner platform"
   [library]="script runner platform"
   [graphics]="script runner platform"
+  [datastructures]="script runner platform"
 )
 # Single headers a folder may include although their folder is not allowed (each with its reason in
 # docs/architecture.md).

@@ -1,0 +1,25 @@
+// What the data-structure families share: finding a structure by the id argument (reporting a bad
+// one), and reporting a string form that does not parse.
+#pragma once
+
+#include "datastructures/DS_Texts.h"
+#include "datastructures/Support_Data_Structures.h"
+
+#include "runner/Run_Error.h"
+#include "script/Function_Args.h"
+
+// The structure an id argument names (rounded, halves to even), or null after reporting that it does
+// not exist.
+template <class T> T* DS_Get(CDSRegistry<T>& registry, const RValue& id) {
+    T* s = registry.Find(Value_Round(id.val));
+    if (!s) ShowErrorInContext(DSText::NoSuchStructure, false);
+    return s;
+}
+
+inline void DS_ReportRead(const char* error) {
+    if (error) ShowErrorInContext(error, false);
+}
+
+inline double DS_Bool(bool b) {
+    return b ? 1 : 0;
+}
