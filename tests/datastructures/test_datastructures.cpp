@@ -98,7 +98,7 @@ TEST_F(DSTest, StringFormsReadBack) {
     const char* fill[] = {
         "ds_stack_push(a, 1); ds_stack_push(a, \"two\")",
         "repeat (20) ds_queue_enqueue(a, \"q\"); repeat (18) ds_queue_dequeue(a)",
-        "ds_list_add(a, 3); ds_list_add(a, \"x\"); ds_list_add(a, -1e300)",
+        "ds_list_add(a, 3); ds_list_add(a, \"x\"); ds_list_add(a, -123456789.5)",
         "ds_map_add(a, \"k\", 1); ds_map_add(a, 2, \"v\"); ds_map_add(a, 2, 3)",
         "ds_priority_add(a, \"v\", 5); ds_priority_add(a, 1, \"p\")",
         "ds_grid_resize(a, 3, 2); ds_grid_set(a, 2, 1, \"c\")",
@@ -211,10 +211,10 @@ TEST_F(DSTest, ComparisonRules) {
     };
     const Case cases[] = {
         {"ds_list_add(l, 0.3); return ds_list_find_index(l, 0.1 + 0.2)", "0"},
-        {"ds_list_add(l, 1); return ds_list_find_index(l, 1 + 5e-9)", "0"},
-        {"ds_list_add(l, 1); return ds_list_find_index(l, 1 + 2e-8)", "-1"},
-        {"ds_set_precision(0); ds_list_add(l, 1); return ds_list_find_index(l, 1 + 5e-9)", "-1"},
-        {"ds_set_precision(0); ds_list_add(l, 1e6); return ds_list_find_index(l, 1e6 + 1e-7)", "0"},
+        {"ds_list_add(l, 1); return ds_list_find_index(l, 1.000000005)", "0"},
+        {"ds_list_add(l, 1); return ds_list_find_index(l, 1.00000002)", "-1"},
+        {"ds_set_precision(0); ds_list_add(l, 1); return ds_list_find_index(l, 1.000000005)", "-1"},
+        {"ds_set_precision(0); ds_list_add(l, 1000000); return ds_list_find_index(l, 1000000.0000001)", "0"},
         {"ds_set_precision(-0.5); ds_list_add(l, 1); return ds_list_find_index(l, 1.4)", "0"},
         {"ds_list_add(l, \"1\"); return ds_list_find_index(l, 1)", "-1"},
         {"ds_list_add(l, \"a\"); return ds_list_find_index(l, \"A\")", "-1"},
@@ -310,7 +310,7 @@ TEST_F(DSTest, MapEdgeCases) {
         {"ds_map_add(m, 5, 1); ds_map_add(m, \"a\", 1); return ds_map_find_last(m) + ds_map_find_next(m, 5)",
          "aa"},
         {"ds_map_replace(m, 3, 1); return ds_map_size(m) + ds_map_exists(m, 3)", "0"},
-        {"ds_map_add(m, 3, 1); ds_map_replace(m, 3 + 1e-9, 8); return ds_map_find_value(m, 3)", "8"},
+        {"ds_map_add(m, 3, 1); ds_map_replace(m, 3.000000001, 8); return ds_map_find_value(m, 3)", "8"},
         {"return ds_map_find_first(m) + ds_map_find_last(m) + ds_map_find_next(m, 1)", "0"},
     };
     for (const Case& c : cases) {
