@@ -325,7 +325,7 @@ TEST_F(DSTest, LargeMapStaysOrderedThroughBlockSplitsAndRemovals) {
         "ds_map_add(m, \"k\" + string(k), k) }");
     EXPECT_EQ(Out("n = 0; bad = 0; k = ds_map_find_first(m); while (is_string(k)) { n += 1;"
                   "if (\"k\" + string(ds_map_find_value(m, k)) != k) bad += 1;"
-                  "nk = ds_map_find_next(m, k); if (is_string(nk) && nk <= k) bad += 1; k = nk }"
+                  "nk = ds_map_find_next(m, k); if (is_string(nk)) { if (nk <= k) bad += 1 } k = nk }"
                   "return string(n) + \"/\" + string(bad)"),
               "6000/0");
     Out("for (i = 0; i < 6000; i += 2) ds_map_delete(m, \"k\" + string(i))");
