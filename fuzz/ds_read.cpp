@@ -69,11 +69,11 @@ void Exercise(int kind, int32_t id) {
         Form(*st.queues.Find(id));
         break;
     case 2: {
-        std::vector<RValue>& v = st.lists.Find(id)->i_val;
+        CDSValues& v = st.lists.Find(id)->i_val;
         for (bool ascend : {true, false}) {
-            std::vector<RValue> fast = v, plain = v;
-            DS_SortList(fast, ascend, prec, false);
-            DS_SortList(plain, ascend, prec, true);
+            CDSValues fast = v, plain = v;
+            DS_SortList(fast.data(), fast.size(), ascend, prec, false);
+            DS_SortList(plain.data(), plain.size(), ascend, prec, true);
             for (size_t i = 0; i < v.size(); ++i)
                 if (fast[i].str != plain[i].str || std::memcmp(&fast[i].val, &plain[i].val, 8) != 0)
                     std::abort();
@@ -84,7 +84,7 @@ void Exercise(int kind, int32_t id) {
     case 3: {
         CDS_Map& m = *st.maps.Find(id);
         for (int32_t i = 0; i < m.Size(); ++i) {
-            const RValue key = m.At(i).key;
+            const RValue key = m.Key(i);
             Call("ds_map_find_next", id, {key});
             Call("ds_map_find_previous", id, {key});
             Call("ds_map_delete", id, {key});

@@ -151,7 +151,7 @@ class CFormReader {
         if (uint64_t(n) * valuesEach * kMinValueBytes > Left()) return Fail(DSText::FormShort);
         return true;
     }
-    bool Values(std::vector<RValue>& out, size_t n) {
+    template <class Array> bool Values(Array& out, size_t n) {
         out.resize(n);
         for (RValue& v : out)
             if (!Value(v)) return false;
@@ -180,12 +180,12 @@ Start Begin(CFormReader& r, std::string_view text, int32_t magic) {
 }
 
 // Reads a form whose body is one count and that many values (stacks and lists).
-const char* ReadCounted(std::vector<RValue>& target, std::string_view text, int32_t magic) {
+const char* ReadCounted(CDSValues& target, std::string_view text, int32_t magic) {
     CFormReader r;
     const Start s = Begin(r, text, magic);
     if (s != Start::Go) return s == Start::Broken ? r.error : nullptr;
     int32_t n;
-    std::vector<RValue> vals;
+    CDSValues vals;
     if (!r.Count(n) || !r.Values(vals, size_t(n))) return r.error;
     target.swap(vals);
     return nullptr;
@@ -206,8 +206,8 @@ void DS_Write(const CDS_Queue& s, RValue& out) {
         w.Int(kDSMagicQueue);
         w.Int(s.i_first);
         w.Int(s.i_last);
-        w.Int(int32_t(s.i_val.size()));
-        w.Values(s.i_val.data(), s.i_val.size());
+        w.Int(s.i_capacity);
+        w.Values(s.i_val.data(), size_t(s.i_capacity));
     });
 }
 
@@ -223,8 +223,8 @@ void DS_Write(const CDS_Map& s, RValue& out) {
     WriteForm(out, [&](CFormWriter& w) {
         w.Int(kDSMagicMap);
         w.Int(s.Size());
-        for (int32_t i = 0; i < s.Size(); ++i) w.Values(&s.At(i).key, 1);
-        for (int32_t i = 0; i < s.Size(); ++i) w.Values(&s.At(i).val, 1);
+        for (int32_t i = 0; i < s.Size(); ++i) w.Values(&s.Key(i), 1);
+        for (int32_t i = 0; i < s.Size(); ++i) w.Values(&s.Val(i), 1);
     });
 }
 
@@ -261,9 +261,10 @@ const char* DS_Read(CDS_Queue& s, std::string_view text) {
     int32_t first, last, capacity;
     if (!r.Int(first) || !r.Int(last) || !r.Count(capacity)) return r.error;
     if (last < 0 || last > first || first > capacity) return DSText::FormBadPosition;
-    std::vector<RValue> slots;
+    CDSValues slots;
     if (!r.Values(slots, size_t(capacity))) return r.error;
     s.i_val.swap(slots);
+    s.i_capacity = capacity;
     s.i_first = first;
     s.i_last = last;
     return nullptr;
@@ -274,11 +275,9 @@ const char* DS_Read(CDS_Map& s, std::string_view text) {
     const Start st = Begin(r, text, kDSMagicMap);
     if (st != Start::Go) return st == Start::Broken ? r.error : nullptr;
     int32_t n;
-    std::vector<RValue> keys, vals;
+    CDSValues keys, vals;
     if (!r.Count(n, 2) || !r.Values(keys, size_t(n)) || !r.Values(vals, size_t(n))) return r.error;
-    std::vector<CDS_Map::Pair> pairs(static_cast<size_t>(n));
-    for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {std::move(keys[i]), std::move(vals[i])};
-    s.Assign(std::move(pairs));
+    s.Assign(std::move(keys), std::move(vals));
     return nullptr;
 }
 
@@ -287,7 +286,7 @@ const char* DS_Read(CDS_Priority& s, std::string_view text) {
     const Start st = Begin(r, text, kDSMagicPriority);
     if (st != Start::Go) return st == Start::Broken ? r.error : nullptr;
     int32_t n;
-    std::vector<RValue> prios, vals;
+    CDSValues prios, vals;
     if (!r.Count(n, 2) || !r.Values(prios, size_t(n)) || !r.Values(vals, size_t(n))) return r.error;
     s.Assign(std::move(vals), std::move(prios));
     return nullptr;
@@ -303,7 +302,7 @@ const char* DS_Read(CDS_Grid& s, std::string_view text) {
     const uint64_t cells = uint64_t(w) * uint64_t(h);
     // A grid with no columns or rows holds no values, whatever its other side says.
     if (cells > r.Left() / kMinValueBytes) return DSText::FormShort;
-    std::vector<RValue> vals;
+    CDSValues vals;
     if (!r.Values(vals, size_t(cells))) return r.error;
     s.i_val.swap(vals);
     s.i_w = w;

@@ -10,9 +10,13 @@
 
 // The structure an id argument names (rounded, halves to even), or null after reporting that it does
 // not exist.
-template <class T> T* DS_Get(CDSRegistry<T>& registry, const RValue& id) {
+[[gnu::noinline, gnu::cold]] inline void DS_ReportMissing() {
+    ShowErrorInContext(DSText::NoSuchStructure, false);
+}
+template <class T> inline T* DS_Get(CDSRegistry<T>& registry, const RValue& id) {
     T* s = registry.Find(Value_Round(id.val));
-    if (!s) ShowErrorInContext(DSText::NoSuchStructure, false);
+    if (!s) [[unlikely]]
+        DS_ReportMissing();
     return s;
 }
 

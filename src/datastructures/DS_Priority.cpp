@@ -53,7 +53,7 @@ void CDS_Priority::Clear() {
     m_tree.clear();
 }
 
-void CDS_Priority::Assign(std::vector<RValue>&& vals, std::vector<RValue>&& prios) {
+void CDS_Priority::Assign(CDSValues&& vals, CDSValues&& prios) {
     i_val = std::move(vals);
     i_priority = std::move(prios);
     m_tree.clear();

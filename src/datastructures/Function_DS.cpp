@@ -136,7 +136,7 @@ ZV_FUNCTION(f_ds_list_insert) {
     CDS_List* l = DS_Get(St().lists, args[0]);
     if (!l) return;
     const int64_t p = ListPos(*l, args[1], true);
-    if (p >= 0) l->i_val.insert(l->i_val.begin() + p, args[2]);
+    if (p >= 0) l->i_val.insert(size_t(p), args[2]);
 }
 ZV_FUNCTION(f_ds_list_replace) {
     CDS_List* l = DS_Get(St().lists, args[0]);
@@ -148,11 +148,11 @@ ZV_FUNCTION(f_ds_list_delete) {
     CDS_List* l = DS_Get(St().lists, args[0]);
     if (!l) return;
     const int64_t p = ListPos(*l, args[1]);
-    if (p >= 0) l->i_val.erase(l->i_val.begin() + p);
+    if (p >= 0) l->i_val.erase(size_t(p));
 }
 
 // First position of an element equal to v, or -1.
-int64_t ListFind(const std::vector<RValue>& vals, const RValue& v, double prec, bool general) {
+int64_t ListFind(const CDSValues& vals, const RValue& v, double prec, bool general) {
     const size_t n = vals.size();
     const RValue* p = vals.data();
     if (!general && v.IsReal() && prec != 0) {
@@ -179,7 +179,8 @@ ZV_FUNCTION(f_ds_list_find_value) {
 }
 ZV_FUNCTION(f_ds_list_sort) {
     if (CDS_List* l = DS_Get(St().lists, args[0]))
-        DS_SortList(l->i_val, Value_IsTrue(args[1].val), St().precision, St().generalOnly);
+        DS_SortList(l->i_val.data(), l->i_val.size(), Value_IsTrue(args[1].val), St().precision,
+                    St().generalOnly);
 }
 ZV_FUNCTION(f_ds_list_shuffle) {
     CDS_List* l = DS_Get(St().lists, args[0]);

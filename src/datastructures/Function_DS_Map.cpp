@@ -39,7 +39,7 @@ ZV_FUNCTION(f_ds_map_replace) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
     if (!m) return;
     const int32_t i = m->FindEqual(args[1], St().precision);
-    if (i >= 0) m->At(i).val = args[2];
+    if (i >= 0) m->Val(i) = args[2];
 }
 ZV_FUNCTION(f_ds_map_delete) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
@@ -55,32 +55,38 @@ ZV_FUNCTION(f_ds_map_find_value) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
     if (!m) return;
     const int32_t i = m->FindEqual(args[1], St().precision);
-    if (i >= 0) result = m->At(i).val;
+    if (i >= 0) result = m->Val(i);
 }
 ZV_FUNCTION(f_ds_map_find_previous) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
     if (!m || m->Size() == 0) return;
     // The key before the first one not less; the last key when every key is less.
     const int32_t i = m->LowerSearch(args[1], St().precision);
-    if (i < 0)
-        result = m->At(m->Size() - 1).key;
-    else if (i > 0)
-        result = m->At(i - 1).key;
+    const int32_t at = i < 0 ? m->Size() - 1 : i - 1;
+    if (at < 0) return;
+    result = m->Key(at);
+    m->SetCursor(at);
 }
 ZV_FUNCTION(f_ds_map_find_next) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
     if (!m || m->Size() == 0) return;
     // The key after the last one not greater; the first key when every key is greater.
-    const int32_t i = m->UpperSearch(args[1], St().precision);
-    if (i < m->Size() - 1) result = m->At(i + 1).key;
+    const int32_t at = m->NextPosition(args[1], St().precision);
+    if (at < 0) return;
+    result = m->Key(at);
+    m->SetCursor(at);
 }
 ZV_FUNCTION(f_ds_map_find_first) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
-    if (m && m->Size() > 0) result = m->At(0).key;
+    if (!m || m->Size() == 0) return;
+    result = m->Key(0);
+    m->SetCursor(0);
 }
 ZV_FUNCTION(f_ds_map_find_last) {
     CDS_Map* m = DS_Get(St().maps, args[0]);
-    if (m && m->Size() > 0) result = m->At(m->Size() - 1).key;
+    if (!m || m->Size() == 0) return;
+    result = m->Key(m->Size() - 1);
+    m->SetCursor(m->Size() - 1);
 }
 ZV_FUNCTION(f_ds_map_write) {
     if (CDS_Map* m = DS_Get(St().maps, args[0])) DS_Write(*m, result);
@@ -103,7 +109,7 @@ ZV_FUNCTION(f_ds_priority_clear) {
 ZV_FUNCTION(f_ds_priority_copy) {
     CDS_Priority* q = DS_Get(St().priorities, args[0]);
     CDS_Priority* src = q ? DS_Get(St().priorities, args[1]) : nullptr;
-    if (src && src != q) q->Assign(std::vector<RValue>(src->i_val), std::vector<RValue>(src->i_priority));
+    if (src && src != q) q->Assign(CDSValues(src->i_val), CDSValues(src->i_priority));
 }
 ZV_FUNCTION(f_ds_priority_size) {
     if (CDS_Priority* q = DS_Get(St().priorities, args[0])) result.SetReal(q->Size());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -33,7 +34,11 @@ int DS_CompareText(std::string_view a, std::string_view b) {
 // --- queue ---------------------------------------------------------------------------------------------
 
 void CDS_Queue::Enqueue(const RValue& v) {
-    if (size_t(i_first) >= i_val.size()) i_val.resize(size_t(i_first) + kDSGrowStep);
+    if (i_first >= i_capacity) {
+        i_capacity = i_first + kDSGrowStep;
+        // The slots themselves grow geometrically; only the length the form shows grows by 16.
+        if (i_val.size() < size_t(i_capacity)) i_val.resize(std::max(size_t(i_capacity), 2 * i_val.size()));
+    }
     i_val[size_t(i_first++)] = v;
 }
 
@@ -55,7 +60,8 @@ RValue CDS_Queue::Dequeue() {
 
 void CDS_Grid::Resize(int32_t w, int32_t h) {
     if (w == i_w && h == i_h) return;
-    std::vector<RValue> cells(size_t(w) * size_t(h));
+    CDSValues cells;
+    cells.resize(size_t(w) * size_t(h));
     const int32_t keepW = std::min(w, i_w), keepH = std::min(h, i_h);
     for (int32_t x = 0; keepH > 0 && x < keepW; ++x)
         for (int32_t y = 0; y < keepH; ++y)
@@ -70,8 +76,8 @@ void CDS_Grid::Resize(int32_t w, int32_t h) {
 namespace {
 
 // The insertion sort itself: each element moves left while its neighbour should not precede it.
-void InsertionSort(std::vector<RValue>& v, bool ascend, double prec) {
-    for (size_t i = 1; i < v.size(); ++i) {
+void InsertionSort(RValue* v, size_t n, bool ascend, double prec) {
+    for (size_t i = 1; i < n; ++i) {
         RValue cur = std::move(v[i]);
         size_t j = i;
         while (j > 0) {
@@ -88,10 +94,10 @@ void InsertionSort(std::vector<RValue>& v, bool ascend, double prec) {
 // order and a stable merge sort gives what the insertion sort gives: sorted by value, the reals must
 // fall into groups that are pairwise within the tolerance and more than it apart from each other.
 // Reals that are not finite are never equal to themselves; lists holding them take the insertion sort.
-bool EqualityIsTransitive(const std::vector<RValue>& v, double prec) {
+bool EqualityIsTransitive(const RValue* v, size_t n, double prec) {
     std::vector<double> reals;
-    reals.reserve(v.size());
-    for (const RValue& x : v) {
+    reals.reserve(n);
+    for (const RValue& x : std::span(v, n)) {
         if (x.IsString()) continue;
         if (!std::isfinite(x.val)) return false;
         reals.push_back(x.val);
@@ -116,18 +122,18 @@ bool EqualityIsTransitive(const std::vector<RValue>& v, double prec) {
 
 } // namespace
 
-void DS_SortList(std::vector<RValue>& vals, bool ascend, double prec, bool general) {
-    if (vals.size() < 2) return;
+void DS_SortList(RValue* vals, size_t n, bool ascend, double prec, bool general) {
+    if (n < 2) return;
     // Short lists sort as fast by insertion; the answer is the same either way.
-    if (general || vals.size() <= 32 || !EqualityIsTransitive(vals, prec)) {
-        InsertionSort(vals, ascend, prec);
+    if (general || n <= 32 || !EqualityIsTransitive(vals, n, prec)) {
+        InsertionSort(vals, n, ascend, prec);
         return;
     }
-    std::stable_sort(vals.begin(), vals.end(),
+    std::stable_sort(vals, vals + n,
                      [prec](const RValue& a, const RValue& b) { return DS_Compare(a, b, prec) < 0; });
     // Descending the insertion sort passes equal elements, which reverses their order: exactly the
     // reverse of the stable ascending order.
-    if (!ascend) std::reverse(vals.begin(), vals.end());
+    if (!ascend) std::reverse(vals, vals + n);
 }
 
 // --- state ---------------------------------------------------------------------------------------------
@@ -140,10 +146,6 @@ bool GeneralFromEnvironment() {
 } // namespace
 
 CDSState::CDSState() : generalOnly(GeneralFromEnvironment()) {}
-
-CDSState& DS_State() {
-    return g_Run->Get<CDSState>();
-}
 
 void DS_SetGeneralOnly(bool on) {
     DS_State().generalOnly = on;

@@ -2,6 +2,8 @@
 // comparison that orders and finds their elements, and the registries that hold them for one game.
 #pragma once
 
+#include "datastructures/DS_Values.h"
+#include "runner/Run_State.h"
 #include "script/Variable_Value.h"
 
 #include <algorithm>
@@ -43,28 +45,28 @@ inline int DS_Compare(const RValue& a, const RValue& b, double prec) {
 
 class CDS_Stack {
   public:
-    std::vector<RValue> i_val; // bottom first; the top is the last
+    CDSValues i_val; // bottom first; the top is the last
 };
 
 class CDS_Queue {
   public:
-    int32_t i_first = 0;       // the next free slot
-    int32_t i_last = 0;        // the head
-    std::vector<RValue> i_val; // every slot of the array: its length is the capacity
+    int32_t i_first = 0;    // the next free slot
+    int32_t i_last = 0;     // the head
+    int32_t i_capacity = 0; // the length of the slot array, as the string form shows it
+    CDSValues i_val;        // the slots (at least i_capacity; the array grows faster than its length)
 
     int32_t Size() const { return i_first - i_last; }
     void Enqueue(const RValue& v);
     RValue Dequeue();
     void Clear() {
-        i_val.clear();
-        i_val.shrink_to_fit();
-        i_first = i_last = 0;
+        CDSValues().swap(i_val);
+        i_first = i_last = i_capacity = 0;
     }
 };
 
 class CDS_List {
   public:
-    std::vector<RValue> i_val;
+    CDSValues i_val;
 };
 
 // Keys ascending by the value comparison, each with its value, equal keys in the order they came. The
@@ -72,18 +74,21 @@ class CDS_List {
 // blocks as in one array, and the searches bisect over those positions.
 class CDS_Map {
   public:
-    struct Pair {
-        RValue key, val;
-    };
-
     int32_t Size() const { return m_count; }
-    const Pair& At(int32_t i) const;
-    Pair& At(int32_t i) { return const_cast<Pair&>(static_cast<const CDS_Map&>(*this).At(i)); }
+    const RValue& Key(int32_t i) const {
+        const size_t b = BlockOf(i);
+        return m_blocks[b].keys[size_t(i - m_starts[b])];
+    }
+    RValue& Val(int32_t i) {
+        const size_t b = BlockOf(i);
+        return m_blocks[b].vals[size_t(i - m_starts[b])];
+    }
+    const RValue& Val(int32_t i) const { return const_cast<CDS_Map&>(*this).Val(i); }
     void Insert(int32_t pos, const RValue& key, const RValue& val);
     void Erase(int32_t pos);
     void Clear();
     // Takes pairs as they stand (a string form may hold them unsorted: it is kept as written).
-    void Assign(std::vector<Pair>&& pairs);
+    void Assign(CDSValues&& keys, CDSValues&& vals);
 
     // First position whose key is not less than probe, or -1 when every key is less.
     int32_t LowerSearch(const RValue& probe, double prec) const;
@@ -91,16 +96,30 @@ class CDS_Map {
     int32_t UpperSearch(const RValue& probe, double prec) const;
     // First position whose key equals probe, or -1.
     int32_t FindEqual(const RValue& probe, double prec) const;
+    // Position of the smallest key greater than probe (the one after the upper search's), or -1.
+    int32_t NextPosition(const RValue& probe, double prec) const;
+    // Remembers where a key was given out, so that a walk asking for the key after it needs no search.
+    void SetCursor(int32_t pos) const { m_cursor = pos; }
 
   private:
     struct Block {
-        std::vector<Pair> pairs;
+        CDSValues keys, vals;
     };
     std::vector<Block> m_blocks;
     std::vector<int32_t> m_starts; // position of each block's first pair
     int32_t m_count = 0;
+    // Whether the keys were all placed by the searches (not read from a string form as written): then
+    // the strings among them are in order and after every real.
+    bool m_placed = true;
+    mutable int32_t m_cursor = -1;
     mutable size_t m_hint = 0; // the block of the last access: searches stay near it
-    size_t BlockOf(int32_t pos) const;
+    size_t BlockOf(int32_t pos) const {
+        const size_t h = m_hint;
+        if (h < m_blocks.size() && pos >= m_starts[h] && pos - m_starts[h] < int32_t(m_blocks[h].keys.size()))
+            return h;
+        return FindBlock(pos);
+    }
+    size_t FindBlock(int32_t pos) const;
 };
 
 // Values with priorities in the order they were added (a removal moves the last pair into the gap).
@@ -108,8 +127,8 @@ class CDS_Map {
 // of the array lets the scan jump to the next element that would replace its choice.
 class CDS_Priority {
   public:
-    std::vector<RValue> i_val;
-    std::vector<RValue> i_priority;
+    CDSValues i_val;
+    CDSValues i_priority;
 
     int32_t Size() const { return int32_t(i_val.size()); }
     void Add(const RValue& val, const RValue& prio);
@@ -117,7 +136,7 @@ class CDS_Priority {
     // Removes the pair at pos by moving the last pair into its place.
     void RemoveAt(int32_t pos);
     void Clear();
-    void Assign(std::vector<RValue>&& vals, std::vector<RValue>&& prios);
+    void Assign(CDSValues&& vals, CDSValues&& prios);
     // Position of the first element equal to val, or -1.
     int32_t FindValue(const RValue& val, double prec) const;
     // Position the scan for the smallest (largest) priority picks, or -1 when empty; general: the plain
@@ -146,7 +165,7 @@ class CDS_Priority {
 class CDS_Grid {
   public:
     int32_t i_w = 0, i_h = 0;
-    std::vector<RValue> i_val; // column by column: cell (x, y) at x * i_h + y
+    CDSValues i_val; // column by column: cell (x, y) at x * i_h + y
 
     RValue& Cell(int32_t x, int32_t y) { return i_val[size_t(x) * size_t(i_h) + size_t(y)]; }
     const RValue& Cell(int32_t x, int32_t y) const { return i_val[size_t(x) * size_t(i_h) + size_t(y)]; }
@@ -189,10 +208,12 @@ struct CDSState {
     CDSRegistry<CDS_Grid> grids;
 };
 
-CDSState& DS_State();
+inline CDSState& DS_State() {
+    return g_Run->Get<CDSState>();
+}
 // Makes the searches take the plain scans only (tests of both ways).
 void DS_SetGeneralOnly(bool on);
 
 // Sorts a list as an insertion sort over the value comparison would; descending moves equal elements
 // past each other, as that sort does.
-void DS_SortList(std::vector<RValue>& vals, bool ascend, double prec, bool general);
+void DS_SortList(RValue* vals, size_t n, bool ascend, double prec, bool general);

@@ -255,9 +255,9 @@ std::vector<double> Reals(const std::vector<RValue>& v) {
 TEST_F(DSTest, SortingKeepsOrMovesEqualElementsAsTheInsertionSortDoes) {
     // Small: ascending keeps equal elements in order, descending turns them round.
     std::vector<RValue> v = {1.0, 1.000000001, 0.0};
-    DS_SortList(v, true, 1e-8, false);
+    DS_SortList(v.data(), v.size(), true, 1e-8, false);
     EXPECT_EQ(Reals(v), (std::vector<double>{0, 1, 1.000000001}));
-    DS_SortList(v, false, 1e-8, false);
+    DS_SortList(v.data(), v.size(), false, 1e-8, false);
     EXPECT_EQ(Reals(v), (std::vector<double>{1.000000001, 1, 0}));
 
     // Long lists: the merge sort where equality is an equivalence, the insertion sort where it is not
@@ -280,8 +280,8 @@ TEST_F(DSTest, SortingKeepsOrMovesEqualElementsAsTheInsertionSortDoes) {
         }
         for (bool ascend : {true, false}) {
             std::vector<RValue> fast = base, plain = base;
-            DS_SortList(fast, ascend, 1e-8, false);
-            DS_SortList(plain, ascend, 1e-8, true);
+            DS_SortList(fast.data(), fast.size(), ascend, 1e-8, false);
+            DS_SortList(plain.data(), plain.size(), ascend, 1e-8, true);
             EXPECT_EQ(Reals(fast), Reals(plain)) << "round " << round;
         }
     }
