@@ -32,15 +32,20 @@ void CDS_Map::Insert(int32_t pos, const RValue& key, const RValue& val) {
             upper.keys.push_back(lower.keys[i]);
             upper.vals.push_back(lower.vals[i]);
         }
+        upper.prefixes.assign(lower.prefixes.begin() + std::ptrdiff_t(half), lower.prefixes.end());
         lower.keys.resize(half);
         lower.vals.resize(half);
+        lower.prefixes.resize(half);
         m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b) + 1, std::move(upper));
         m_starts.insert(m_starts.begin() + std::ptrdiff_t(b) + 1, m_starts[b] + int32_t(half));
         if (pos > m_starts[b + 1]) ++b;
     }
     Block& block = m_blocks[b];
-    block.keys.insert(size_t(pos - m_starts[b]), key);
-    block.vals.insert(size_t(pos - m_starts[b]), val);
+    const size_t at = size_t(pos - m_starts[b]);
+    block.keys.insert(at, key);
+    block.vals.insert(at, val);
+    block.prefixes.insert(block.prefixes.begin() + std::ptrdiff_t(at),
+                          key.IsString() ? DS_TextPrefix(key.Str()) : 0);
     for (size_t k = b + 1; k < m_starts.size(); ++k) ++m_starts[k];
     ++m_count;
 }
@@ -49,8 +54,10 @@ void CDS_Map::Erase(int32_t pos) {
     m_cursor = -1;
     const size_t b = BlockOf(pos);
     Block& block = m_blocks[b];
-    block.keys.erase(size_t(pos - m_starts[b]));
-    block.vals.erase(size_t(pos - m_starts[b]));
+    const size_t at = size_t(pos - m_starts[b]);
+    block.keys.erase(at);
+    block.vals.erase(at);
+    block.prefixes.erase(block.prefixes.begin() + std::ptrdiff_t(at));
     for (size_t k = b + 1; k < m_starts.size(); ++k) --m_starts[k];
     --m_count;
     if (block.keys.empty() && m_blocks.size() > 1) {
@@ -77,6 +84,7 @@ void CDS_Map::Assign(CDSValues&& keys, CDSValues&& vals) {
         for (size_t i = at; i < std::min(n, at + kBlockPairs / 2); ++i) {
             block.keys.push_back(keys[i]);
             block.vals.push_back(vals[i]);
+            block.prefixes.push_back(keys[i].IsString() ? DS_TextPrefix(keys[i].Str()) : 0);
         }
         m_starts.push_back(int32_t(at));
         m_blocks.push_back(std::move(block));
@@ -85,31 +93,44 @@ void CDS_Map::Assign(CDSValues&& keys, CDSValues&& vals) {
     m_placed = false;
 }
 
+int CDS_Map::CompareAt(int32_t pos, const RValue& probe, uint64_t probePrefix, double prec) const {
+    const size_t b = BlockOf(pos);
+    const size_t at = size_t(pos - m_starts[b]);
+    const RValue& key = m_blocks[b].keys[at];
+    if (key.str && probe.str) {
+        const uint64_t p = m_blocks[b].prefixes[at];
+        if (p != probePrefix) return p < probePrefix ? -1 : 1;
+    }
+    return DS_Compare(key, probe, prec);
+}
+
 int32_t CDS_Map::LowerSearch(const RValue& probe, double prec) const {
+    const uint64_t pp = probe.IsString() ? DS_TextPrefix(probe.Str()) : 0;
     int32_t low = 0, high = m_count - 1;
     while (high - low > kScanWidth) {
         const int32_t mid = (low + high) / 2;
-        if (DS_Compare(Key(mid), probe, prec) < 0)
+        if (CompareAt(mid, probe, pp, prec) < 0)
             low = mid + 1;
         else
             high = mid;
     }
     for (int32_t i = low; i <= high; ++i)
-        if (DS_Compare(Key(i), probe, prec) >= 0) return i;
+        if (CompareAt(i, probe, pp, prec) >= 0) return i;
     return -1;
 }
 
 int32_t CDS_Map::UpperSearch(const RValue& probe, double prec) const {
+    const uint64_t pp = probe.IsString() ? DS_TextPrefix(probe.Str()) : 0;
     int32_t low = 0, high = m_count - 1;
     while (high - low > kScanWidth) {
         const int32_t mid = (low + high) / 2;
-        if (DS_Compare(Key(mid), probe, prec) > 0)
+        if (CompareAt(mid, probe, pp, prec) > 0)
             high = mid - 1;
         else
             low = mid;
     }
     for (int32_t i = high; i >= low; --i)
-        if (DS_Compare(Key(i), probe, prec) <= 0) return i;
+        if (CompareAt(i, probe, pp, prec) <= 0) return i;
     return -1;
 }
 

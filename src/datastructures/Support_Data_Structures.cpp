@@ -31,6 +31,12 @@ int DS_CompareText(std::string_view a, std::string_view b) {
     return Utf16Rank(uint8_t(a[i])) < Utf16Rank(uint8_t(b[i])) ? -1 : 1;
 }
 
+uint64_t DS_TextPrefix(std::string_view s) {
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < s.size() ? Utf16Rank(uint8_t(s[i])) : 0);
+    return p;
+}
+
 // --- queue ---------------------------------------------------------------------------------------------
 
 void CDS_Queue::Enqueue(const RValue& v) {

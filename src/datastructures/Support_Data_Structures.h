@@ -24,6 +24,9 @@ constexpr int64_t kDSMaxGridCells = int64_t(1) << 27;
 
 // Ordinal order of the UTF-16 code units of two UTF-8 texts: negative, 0 or positive.
 int DS_CompareText(std::string_view a, std::string_view b);
+// The first eight bytes of a text as one number in that order: when two texts' numbers differ, they
+// order the texts; when they are equal, the texts must be compared.
+uint64_t DS_TextPrefix(std::string_view s);
 
 inline int DS_CompareReal(double a, double b, double prec) {
     const double tol = prec != 0 ? prec
@@ -104,6 +107,7 @@ class CDS_Map {
   private:
     struct Block {
         CDSValues keys, vals;
+        std::vector<uint64_t> prefixes; // of the string keys, so a search seldom reads the texts
     };
     std::vector<Block> m_blocks;
     std::vector<int32_t> m_starts; // position of each block's first pair
@@ -120,6 +124,8 @@ class CDS_Map {
         return FindBlock(pos);
     }
     size_t FindBlock(int32_t pos) const;
+    // The comparison of the key at pos with probe (whose text prefix is given).
+    int CompareAt(int32_t pos, const RValue& probe, uint64_t probePrefix, double prec) const;
 };
 
 // Values with priorities in the order they were added (a removal moves the last pair into the gap).

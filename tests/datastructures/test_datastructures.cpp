@@ -243,6 +243,25 @@ TEST_F(DSTest, ComparisonRules) {
     EXPECT_LT(DS_CompareText("\xED\x9F\xBF", "\xF0\x90\x80\x80"), 0); // U+D7FF before U+10000
     EXPECT_GT(DS_CompareText("\xEE\x80\x80", "\xF0\x90\x80\x80"), 0); // U+E000 after it
     EXPECT_LT(DS_CompareText("a", "a\xC3\xA9"), 0);
+    // Text prefixes, where they differ, order texts as the comparison does.
+    const std::string texts[] = {"",
+                                 std::string("a\0", 2),
+                                 "a",
+                                 "ab",
+                                 "key12345",
+                                 "key123456",
+                                 "key12346",
+                                 "\xEF\xBF\xBD",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xED\x9F\xBF",
+                                 "B"};
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const uint64_t pa = DS_TextPrefix(a), pb = DS_TextPrefix(b);
+            if (pa != pb) {
+                EXPECT_EQ(pa < pb, DS_CompareText(a, b) < 0) << a << " / " << b;
+            }
+        }
 }
 
 // The real values of a list, to tell apart elements that compare equal.
