@@ -83,7 +83,9 @@ void Exercise(int kind, int32_t id) {
     }
     case 3: {
         CDS_Map& m = *st.maps.Find(id);
-        for (int32_t i = 0; i < m.Size(); ++i) {
+        // A key read out of order may not be found to delete, so the map can grow: walk what it held.
+        const int32_t n = m.Size();
+        for (int32_t i = 0; i < n && i < m.Size(); ++i) {
             const RValue key = m.Key(i);
             Call("ds_map_find_next", id, {key});
             Call("ds_map_find_previous", id, {key});
