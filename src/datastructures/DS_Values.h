@@ -74,6 +74,19 @@ class CDSValues {
         if (n > m_capacity) Grow(n);
         for (; m_size < n; ++m_size) new (m_data + m_size) RValue();
     }
+    // Makes the array n values of real 0 from freshly zeroed memory (a real 0 is all zero bytes), so a
+    // large grid costs no pass of writing zeros before the game fills it.
+    void assign_zeros(size_t n) {
+        clear();
+        std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        if (n == 0) return;
+        void* p = std::calloc(n, sizeof(RValue));
+        if (!p) throw std::bad_alloc();
+        m_data = static_cast<RValue*>(p);
+        m_size = m_capacity = n;
+    }
     void insert(size_t pos, const RValue& v) {
         RValue copy(v); // v may be one of ours
         if (m_size == m_capacity) Grow(m_size + 1);

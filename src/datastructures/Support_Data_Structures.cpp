@@ -67,7 +67,7 @@ RValue CDS_Queue::Dequeue() {
 void CDS_Grid::Resize(int32_t w, int32_t h) {
     if (w == i_w && h == i_h) return;
     CDSValues cells;
-    cells.resize(size_t(w) * size_t(h));
+    cells.assign_zeros(size_t(w) * size_t(h));
     const int32_t keepW = std::min(w, i_w), keepH = std::min(h, i_h);
     for (int32_t x = 0; keepH > 0 && x < keepW; ++x)
         for (int32_t y = 0; y < keepH; ++y)
