@@ -186,6 +186,8 @@ void Run_ReadModes() {
     m.CaptureDir = cap ? cap : "";
     const char* frames = std::getenv("ZV_CAPTURE_FRAMES");
     m.CaptureFrames = frames ? frames : "";
+    const char* audio = std::getenv("ZV_AUDIO_OUT");
+    m.AudioOut = audio ? audio : "";
 }
 
 bool Run_CaptureWanted(int64_t frame) {
@@ -300,6 +302,7 @@ void Run_GameEnd() {
     Room_GameEnd();
     if (Extension_FinalizeAll()) Display_SetCursor(0);
     DataStructures_GameEnd();
+    Sound_GameEnd();
 }
 
 bool Run_HandleRequest() {
@@ -382,6 +385,7 @@ void Run_Game() {
             if (delay < 0) delay = 0;
             if (delay > 1000000) delay = 1000000;
             Wait(delay);
+            Sound_Frame(1000000 / speed);
             nextStart = now + delay;
             if (nextStart < secondStart) secondStart = nextStart;
             if (nextStart / 1000000 > secondStart / 1000000) {

@@ -12,6 +12,7 @@ struct RunModes {
     uint32_t Seed = 0;
     std::string CaptureDir;    // ZV_CAPTURE
     std::string CaptureFrames; // ZV_CAPTURE_FRAMES: "1,5,10-12"; empty means every frame
+    std::string AudioOut;      // ZV_AUDIO_OUT: the wave file the mix is rendered into
 };
 RunModes& Run_Modes();
 void Run_ReadModes();

@@ -5,9 +5,6 @@
 bool Extension_PrepareAll() {
     return true;
 }
-bool Sound_PrepareAll() {
-    return true;
-}
 
 bool Extension_InitAll() {
     return true;

@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s%s\n", RunnerText::NoWindow, Platform_LastError().c_str());
     } else {
         status = LoadAndRun();
+        Sound_Shutdown();
     }
     Platform_VideoQuit();
     DataFile_RemoveAtEnd();

@@ -19,6 +19,7 @@
     X(ScriptMisc)                                                                                            \
     X(Fonts)                                                                                                 \
     X(ScriptResources)                                                                                       \
+    X(SoundResources)                                                                                        \
     X(WorldInstances)                                                                                        \
     X(WorldCollisions)                                                                                       \
     X(WorldObjects)                                                                                          \
@@ -47,7 +48,9 @@
     X(Keyboard)                                                                                              \
     X(Mouse)                                                                                                 \
     X(Joystick)                                                                                              \
-    X(System)
+    X(System)                                                                                                \
+    X(Sounds)                                                                                                \
+    X(SoundCD)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

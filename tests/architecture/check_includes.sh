@@ -11,7 +11,7 @@ cd "$src"
 declare -A allowed=(
   [platform]=""
   [script]="runner platform"
-  [sound]="runner platform"
+  [sound]="script runner platform"
   [library]="script runner platform"
   [graphics]="script runner platform"
   [datastructures]="script runner platform"
