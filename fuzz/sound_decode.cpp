@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t path = Platform_AudioPathCreate(mode & 1);
         if (mode & 4) Platform_AudioPathEffects(path, {AudioEffect::Echo, AudioEffect::Reverb});
         Platform_AudioPlay(path, sample, mode & 2);
-        Platform_AudioAdvance(30000);
+        Platform_AudioAdvance(0.03);
         Platform_AudioPathPlaying(path);
         Platform_AudioPathFree(path);
     }

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                 else
                     Sound_Pan(i, std::sin(phase));
             }
-            Platform_AudioAdvance(1000000 / fps);
+            Platform_AudioAdvance(1.0 / fps);
         }
         total = CpuSeconds() - start;
         std::printf("%-28s %10s\n", "what", "value");

@@ -21,9 +21,9 @@ bool Platform_AudioOpen(const std::string& outFile, std::string& error);
 // Frees everything still held, then the context and the device; the wave file is completed.
 void Platform_AudioClose();
 bool Platform_AudioReady();
-// Moves audio time on by micros: fades, refills of streamed voices, and with the loopback device the
+// Moves audio time on by seconds: fades, refills of streamed voices, and with the loopback device the
 // rendering of exactly that much audio (fractions of a sample frame carry over to the next call).
-void Platform_AudioAdvance(int64_t micros);
+void Platform_AudioAdvance(double seconds);
 // Stops and frees every voice, then the paths with their effects, then the samples.
 void Platform_AudioReleaseAll();
 // Master volume in hundredths of a decibel; gains above unity are held at unity (see the docs).

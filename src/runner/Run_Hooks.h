@@ -17,9 +17,9 @@ bool Script_CompileAll();
 bool TimeLine_CompileAll();
 bool Object_CompileAll();
 bool Sound_PrepareAll();
-// Sound: one frame slot of audio has passed (with ZV_AUDIO_OUT it is rendered now); the game's
+// Sound: one frame slot of audio (seconds long) has passed (with ZV_AUDIO_OUT it is rendered now); the game's
 // sounds are released at game end; the audio output is closed at process exit.
-void Sound_Frame(int64_t micros);
+void Sound_Frame(double seconds);
 void Sound_GameEnd();
 void Sound_Shutdown();
 

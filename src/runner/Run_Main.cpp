@@ -385,7 +385,7 @@ void Run_Game() {
             if (delay < 0) delay = 0;
             if (delay > 1000000) delay = 1000000;
             Wait(delay);
-            Sound_Frame(1000000 / speed);
+            Sound_Frame(1.0 / double(speed));
             nextStart = now + delay;
             if (nextStart < secondStart) secondStart = nextStart;
             if (nextStart / 1000000 > secondStart / 1000000) {

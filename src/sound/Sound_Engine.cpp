@@ -341,8 +341,8 @@ bool Sound_PrepareAll() {
     return true;
 }
 
-void Sound_Frame(int64_t micros) {
-    if (Engine().started && !Engine().noSound) Platform_AudioAdvance(micros);
+void Sound_Frame(double seconds) {
+    if (Engine().started && !Engine().noSound) Platform_AudioAdvance(seconds);
 }
 
 void Sound_GameEnd() {

@@ -78,7 +78,7 @@ class Render {
         Platform_AudioClose();
         std::filesystem::remove(path);
     }
-    void Ms(int ms) { Platform_AudioAdvance(int64_t(ms) * 1000); }
+    void Ms(int ms) { Platform_AudioAdvance(ms / 1000.0); }
     // Closes the output and gives the left and right channels.
     void Finish(std::vector<float>& l, std::vector<float>& r) {
         Platform_AudioClose();

@@ -28,10 +28,13 @@ class SoundFunctions : public ScriptTest {
         return p;
     }
     std::string Call(const std::string& code) { return Run("return " + code); }
+    // The message of the error a call reports (without its heading), or "" when it reports none.
     std::string ErrorOf(const std::string& code) {
         Run_Global().error_last.clear();
         Run(code);
-        return Run_Global().error_last;
+        const std::string& e = Run_Global().error_last;
+        size_t cut = e.rfind('\n');
+        return cut == std::string::npos ? e : e.substr(cut + 1);
     }
 };
 

@@ -44,7 +44,7 @@ TEST(SoundRender, VolumeAndMasterVolumeFollowTheDecibelRules) {
         {1, 1, 0},                      // full; the master's +10 dB is held at unity so the mix never clips
         {0.5, 1, -48},                  // volume 0.5 is 4800 hundredths of a decibel down
         {0.75, 1, -24},  {1, 0.5, -45}, // master 0.5 is round(5500 - 10000) = -4500
-        {0.5, 0.5, -93},
+        {0.5, 0.5, -93},                // below the 16-bit floor of the file
     };
     for (const Case& c : cases) {
         CRunStateScope scope;
@@ -57,7 +57,10 @@ TEST(SoundRender, VolumeAndMasterVolumeFollowTheDecibelRules) {
         std::vector<float> l, r;
         out.Finish(l, r);
         double db = Db(Rms(l, At(100), At(400)) / (kAmp / std::sqrt(2)));
-        EXPECT_NEAR(db, c.expectDb, c.expectDb < -60 ? 2.0 : 0.3) << c.volume << " " << c.master;
+        if (c.expectDb < -80)
+            EXPECT_LT(db, -80) << c.volume << " " << c.master;
+        else
+            EXPECT_NEAR(db, c.expectDb, 0.3) << c.volume << " " << c.master;
     }
 }
 
@@ -116,10 +119,10 @@ TEST(SoundRender, BackgroundMusicReplacesTheMusicThatPlays) {
     EXPECT_NEAR(Peak(l, At(200), At(400)), kAmp, 0.01);
 }
 
-// A loop of 100 ms of whole periods, whole in memory, and one of 16 s that is decoded as it plays:
-// both go on across the seam without a gap.
+// A loop of 100 ms of whole periods (441 Hz has 100 samples a period), whole in memory, and one of 16 s that
+// is decoded as it plays: both go on across the seam without a gap.
 TEST(SoundRender, LoopingSoundsLoopWithoutAGap) {
-    for (size_t frames : {size_t(4410), size_t(16 * 44100)}) {
+    for (size_t frames : {size_t(4400), size_t(16 * 44100)}) {
         CRunStateScope scope;
         Render out;
         int s = AddSound(ToneWav(frames), kSoundNormal);

@@ -426,16 +426,17 @@ bool Platform_AudioReady() {
     return g_A.context != nullptr;
 }
 
-void Platform_AudioAdvance(int64_t micros) {
-    if (!g_A.context || micros <= 0) return;
+void Platform_AudioAdvance(double seconds) {
+    if (!g_A.context || !(seconds > 0)) return;
     if (!g_A.loopback) {
-        AdvanceFades(double(micros));
+        AdvanceFades(seconds * 1e6);
         Service();
         return;
     }
-    g_A.pendingFrames += double(micros) * kAudioRate / 1e6;
-    auto frames = uint64_t(g_A.pendingFrames);
-    g_A.pendingFrames -= double(frames);
+    g_A.pendingFrames += std::min(seconds, 3600.0) * kAudioRate;
+    // A hair of tolerance, so that a tenth of a second is 4410 frames however the sum rounds.
+    auto frames = uint64_t(g_A.pendingFrames + 1e-6);
+    g_A.pendingFrames = std::max(0.0, g_A.pendingFrames - double(frames));
     std::vector<float> buf(kRenderChunk * 2);
     std::vector<int16_t> pcm(kRenderChunk * 2);
     while (frames > 0) {
