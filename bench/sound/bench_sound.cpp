@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
             s->s_kind = i % 2 ? kSound3D : kSoundNormal;
             s->s_extension = ".wav";
             s->s_sound = std::make_unique<CStream>(StereoWav(220 + 37 * i));
-            s->s_effects = i < sounds / 2 ? kEffectEcho | kEffectReverb : 0;
+            s->s_effects =
+                i < sounds / 2 ? (getenv("FX") ? atoi(getenv("FX")) : kEffectEcho | kEffectReverb) : 0;
             Sound_Table().Add(std::move(s), "s" + std::to_string(i));
         }
         double t0 = CpuSeconds();

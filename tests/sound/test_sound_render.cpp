@@ -229,3 +229,26 @@ TEST(SoundRender, TheEngineOpensAndClosesItsOwnOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// Reverb settings over their whole ranges render without fault (some high-frequency decay times
+// make the mixer library abort unless they are kept out of its way).
+TEST(SoundRender, ReverbOverItsRangesRendersWithoutFault) {
+    CRunStateScope scope;
+    Render out;
+    int s = AddSound(ToneWav(44100), kSound3D);
+    Sound_EffectSet(s, kEffectReverb | kEffectEcho);
+    Sound_3DPosition(s, 3, 0, 4);
+    Sound_Play(s, true);
+    for (double time : {1.0, 100.0, 500.0, 600.0, 700.0, 800.0, 950.0, 1000.0, 1050.0, 1500.0, 3000.0})
+        for (double ratio : {0.001, 0.1, 0.12, 0.15, 0.5, 0.999}) {
+            Sound_EffectParams(s, kEffectReverb, {0, 0, time, ratio});
+            out.Ms(200);
+        }
+    std::vector<float> l, r;
+    out.Finish(l, r);
+    EXPECT_GT(Rms(l, 0, l.size()), 0.01);
+}
+
+} // namespace

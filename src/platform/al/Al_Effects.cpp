@@ -27,6 +27,8 @@ std::vector<double> Defaults(AudioEffect kind) {
     }
 }
 
+constexpr float kMinHfDecay = 0.15f; // seconds
+
 float Db(double db) {
     return float(std::pow(10.0, db / 20.0));
 }
@@ -87,13 +89,18 @@ float Effect_Setup(ALuint e, AudioEffect kind, const std::vector<double>& given)
         alEffectf(e, AL_EQUALIZER_MID1_WIDTH, Clamp(p[1] / 12, 0.01, 1));
         alEffectf(e, AL_EQUALIZER_MID1_GAIN, Clamp(Db(std::clamp(p[2], -15.0, 15.0)), 0.126, 7.943));
         return 1;
-    case AudioEffect::Reverb:
+    case AudioEffect::Reverb: {
         alEffecti(e, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
         alEffectf(e, AL_REVERB_GAIN,
                   Clamp(Db(std::clamp(p[0], -96.0, 0.0) + std::clamp(p[1], -96.0, 0.0)), 0, 1));
-        alEffectf(e, AL_REVERB_DECAY_TIME, Clamp(p[2] / 1000, 0.1, 20));
-        alEffectf(e, AL_REVERB_DECAY_HFRATIO, Clamp(p[3], 0.1, 2));
+        float decay = Clamp(p[2] / 1000, 0.1, 20);
+        alEffectf(e, AL_REVERB_DECAY_TIME, decay);
+        // OpenAL Soft 1.19 aborts the process (a failed assertion in its filters) for some high-
+        // frequency decay times near a tenth of a second; they are kept at 0.15 s or more.
+        alEffectf(e, AL_REVERB_DECAY_HFRATIO,
+                  std::max(Clamp(p[3], 0.1, 2), std::min(2.f, kMinHfDecay / decay)));
         return 1;
+    }
     case AudioEffect::Compressor:
         // EFX's compressor has no settings beyond on and off; the output gain becomes the slot's.
         alEffecti(e, AL_EFFECT_TYPE, AL_EFFECT_COMPRESSOR);
