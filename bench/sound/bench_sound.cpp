@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
             s->s_kind = i % 2 ? kSound3D : kSoundNormal;
             s->s_extension = ".wav";
             s->s_sound = std::make_unique<CStream>(StereoWav(220 + 37 * i));
-            s->s_effects =
-                i < sounds / 2 ? (getenv("FX") ? atoi(getenv("FX")) : kEffectEcho | kEffectReverb) : 0;
+            s->s_effects = i < sounds / 2 ? kEffectEcho | kEffectReverb : 0;
             Sound_Table().Add(std::move(s), "s" + std::to_string(i));
         }
         double t0 = CpuSeconds();
@@ -100,6 +99,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %10s\n", "what", "value");
         std::printf("%-28s %10zu\n", "voices", c.voices);
         std::printf("%-28s %10d\n", "voices with echo and reverb", sounds / 2 * voicesEach);
+        std::printf("%-28s %10zu\n", "effect slots", c.effectSlots);
         std::printf("%-28s %10.1f\n", "audio seconds", double(frames) / fps);
         std::printf("%-28s %10.3f\n", "set-up cpu seconds", setupCpu);
         std::printf("%-28s %10.3f\n", "mix cpu seconds", total);

@@ -69,7 +69,8 @@ enum class AudioEffect : int32_t {
     Distortion,
     RoomReverb
 };
-// Replaces the path's effects by these, in this order (an effect may come twice).
+// Replaces the path's effects by these, in this order (an effect may come twice). Paths with the same
+// effect and settings share its slot unless ZV_AUDIO_GENERAL=1 was set when the output opened.
 void Platform_AudioPathEffects(int32_t path, const std::vector<AudioEffect>& effects);
 // Sets every parameter of the path's effects of one kind at once, in the order of the classic
 // parameter block of that effect (see docs/sound.md for the order and ranges).
@@ -84,8 +85,8 @@ void Platform_AudioPathDistance(int32_t path, double minDist, double maxDist);
 void Platform_AudioPathCone(int32_t path, double x, double y, double z, double insideDeg, double outsideDeg,
                             int32_t outsideCentibels);
 
-// Counts for leak checks in tests: voices playing, paths and samples held.
+// Counts for tests: voices playing, paths, samples and effect slots held.
 struct AudioCounts {
-    size_t voices = 0, paths = 0, samples = 0;
+    size_t voices = 0, paths = 0, samples = 0, effectSlots = 0;
 };
 AudioCounts Platform_AudioCounts();

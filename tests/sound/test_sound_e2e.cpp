@@ -71,6 +71,20 @@ TEST(SoundE2E, TheDemoWritesOneFrameSlotOfAudioPerFrameWithItsMusic) {
     }
     EXPECT_GT(Rms(runs[0], runs[0].size() - 44100, runs[0].size()), 0.005);
     EXPECT_EQ(runs[0], runs[1]);
+
+    // Without a sound device the game plays on, silent, and says so once.
+    out.clear();
+    ASSERT_EQ(
+        Shell("ALSOFT_DRIVERS=none-here SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_MAX_FRAMES=180 ZV_INPUT=" +
+                  (dir / "input.txt").string() + " " + (dir / "demo").string(),
+              out),
+        0)
+        << out;
+    const std::string line = "No sound device detected. Sounds might not play.";
+    size_t at = out.find(line);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("play: "), std::string::npos) << out;
     fs::remove_all(dir);
 }
 

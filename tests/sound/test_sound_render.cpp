@@ -252,3 +252,65 @@ TEST(SoundRender, ReverbOverItsRangesRendersWithoutFault) {
 }
 
 } // namespace
+
+namespace {
+
+// Two sounds with the same echo may share its slot; a change to one sound's echo leaves the other
+// as it was. Each plays a burst; their repeats must come at their own delays.
+TEST(SoundRender, SoundsWithTheSameEffectKeepTheirOwnSettings) {
+    CRunStateScope scope;
+    Render out;
+    std::vector<float> burst = Tone(441, 0.5, At(10));
+    burst.resize(At(300), 0);
+    int a = AddSound(Wav(burst), kSoundNormal);
+    int b = AddSound(Wav(burst), kSoundNormal);
+    const char* general = std::getenv("ZV_AUDIO_GENERAL");
+    bool sharing = !(general && std::string(general) == "1");
+    for (int s : {a, b}) {
+        Sound_EffectParams(s, kEffectEcho, {50, 0, 60, 60, 0});
+        Sound_EffectSet(s, kEffectEcho);
+    }
+    EXPECT_EQ(Platform_AudioCounts().effectSlots, sharing ? 1u : 2u);
+    Sound_EffectParams(b, kEffectEcho, {50, 0, 150, 150, 0});
+    EXPECT_EQ(Platform_AudioCounts().effectSlots, 2u);
+    Sound_Pan(a, -1); // a only on the left output, b only on the right
+    Sound_Pan(b, 1);
+    Sound_Play(a, false);
+    Sound_Play(b, false);
+    out.Ms(300);
+    AudioCounts c = Platform_AudioCounts();
+    EXPECT_EQ(c.voices, 2u);
+    std::vector<float> l, r;
+    out.Finish(l, r);
+    std::vector<float> both(l.size());
+    for (size_t i = 0; i < l.size(); ++i) both[i] = std::abs(l[i]) + std::abs(r[i]);
+    // The echo's output is spread over both sides: the repeats are told apart by their times.
+    auto firstAfter = [&](int ms) {
+        size_t i = At(ms);
+        while (i < both.size() && both[i] < 0.01) ++i;
+        return double(i) * 1000 / 44100;
+    };
+    EXPECT_NEAR(firstAfter(15), 60, 2);
+    EXPECT_NEAR(firstAfter(75), 150, 2);
+}
+
+// Every effect bit at once, with the effects that replace the dry sound among them.
+TEST(SoundRender, TheWholeEffectChainRendersWithoutFault) {
+    CRunStateScope scope;
+    Render out;
+    int s = AddSound(ToneWav(44100), kSoundNormal);
+    Sound_EffectSet(s, 0x1FF);
+    Sound_Play(s, true);
+    out.Ms(300);
+    Sound_EffectSet(s, kEffectGargle | kEffectEqualizer);
+    Sound_EffectParams(s, kEffectEqualizer, {1000, 12, 15});
+    out.Ms(300);
+    Sound_EffectSet(s, 0);
+    out.Ms(300);
+    std::vector<float> l, r;
+    out.Finish(l, r);
+    EXPECT_GT(Rms(l, At(350), At(600)), 0.01);
+    EXPECT_NEAR(Rms(l, At(650), At(900)), kAmp / std::sqrt(2), 0.002);
+}
+
+} // namespace

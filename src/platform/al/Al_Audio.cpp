@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -33,9 +34,20 @@ struct Sample {
     ALuint left = 0, right = 0, mono = 0;
 };
 
+// An effect in its slot. Paths whose effect has the same kind and settings share one slot when the
+// effect treats the sum of its inputs as it treats each (echo, reverb, chorus, flanger, equalizer):
+// four sounds with the same reverb cost one reverb, not four.
+struct EffectSlot {
+    AudioEffect kind;
+    std::vector<double> params;
+    ALuint effect = 0, slot = 0;
+    int users = 0;
+    bool shared = false;
+};
+
 struct PathEffect {
     AudioEffect kind;
-    ALuint effect = 0, slot = 0;
+    EffectSlot* slot = nullptr;
 };
 
 struct Path {
@@ -92,6 +104,8 @@ struct AudioState {
     Table<Sample> samples;
     Table<Path> paths;
     Table<Voice> voices;
+    std::vector<std::unique_ptr<EffectSlot>> slots;
+    bool shareSlots = true; // off with ZV_AUDIO_GENERAL=1
 };
 AudioState g_A;
 
@@ -215,7 +229,7 @@ void ApplyPlace(const Path& p, Voice& v) {
 void ApplySends(const Path& p, Voice& v) {
     for (int i = 0; i < v.nsrc; ++i) {
         for (int k = 0; k < g_A.sends; ++k) {
-            ALuint slot = size_t(k) < p.effects.size() ? p.effects[size_t(k)].slot : AL_EFFECTSLOT_NULL;
+            ALuint slot = size_t(k) < p.effects.size() ? p.effects[size_t(k)].slot->slot : AL_EFFECTSLOT_NULL;
             alSource3i(v.src[i], AL_AUXILIARY_SEND_FILTER, ALint(slot), k, AL_FILTER_NULL);
         }
         alSourcei(v.src[i], AL_DIRECT_FILTER, ALint(p.dryFilter));
@@ -325,6 +339,48 @@ void AdvanceFades(double micros) {
     }
 }
 
+bool Shareable(AudioEffect kind) {
+    return kind == AudioEffect::Echo || kind == AudioEffect::Reverb || kind == AudioEffect::RoomReverb ||
+           kind == AudioEffect::Chorus || kind == AudioEffect::Flanger || kind == AudioEffect::Equalizer;
+}
+
+// A slot holding kind with params: a shared one when there is one, else a new one; null when the
+// device has no more.
+EffectSlot* AcquireSlot(AudioEffect kind, const std::vector<double>& params) {
+    bool share = g_A.shareSlots && Shareable(kind);
+    if (share)
+        for (auto& s : g_A.slots)
+            if (s->shared && s->kind == kind && s->params == params) {
+                ++s->users;
+                return s.get();
+            }
+    auto s = std::make_unique<EffectSlot>();
+    s->kind = kind;
+    s->params = params;
+    s->shared = share;
+    s->users = 1;
+    alGetError();
+    alGenEffects(1, &s->effect);
+    alGenAuxiliaryEffectSlots(1, &s->slot);
+    if (alGetError() != AL_NO_ERROR) {
+        if (s->effect) alDeleteEffects(1, &s->effect);
+        if (s->slot) alDeleteAuxiliaryEffectSlots(1, &s->slot);
+        return nullptr;
+    }
+    float wet = Effect_Setup(s->effect, kind, params);
+    alAuxiliaryEffectSloti(s->slot, AL_EFFECTSLOT_EFFECT, ALint(s->effect));
+    alAuxiliaryEffectSlotf(s->slot, AL_EFFECTSLOT_GAIN, wet);
+    g_A.slots.push_back(std::move(s));
+    return g_A.slots.back().get();
+}
+
+void ReleaseSlot(EffectSlot* s) {
+    if (!s || --s->users > 0) return;
+    alDeleteAuxiliaryEffectSlots(1, &s->slot);
+    alDeleteEffects(1, &s->effect);
+    g_A.slots.erase(std::find_if(g_A.slots.begin(), g_A.slots.end(), [&](auto& p) { return p.get() == s; }));
+}
+
 void FreeEffects(Path& p) {
     for (auto& v : g_A.voices.items) {
         if (!v || g_A.paths.Get(v->path) != &p) continue;
@@ -334,10 +390,7 @@ void FreeEffects(Path& p) {
             alSourcei(v->src[i], AL_DIRECT_FILTER, AL_FILTER_NULL);
         }
     }
-    for (PathEffect& e : p.effects) {
-        alDeleteAuxiliaryEffectSlots(1, &e.slot);
-        alDeleteEffects(1, &e.effect);
-    }
+    for (PathEffect& e : p.effects) ReleaseSlot(e.slot);
     p.effects.clear();
     if (p.dryFilter) alDeleteFilters(1, &p.dryFilter);
     p.dryFilter = 0;
@@ -402,6 +455,8 @@ bool Platform_AudioOpen(const std::string& outFile, std::string& error) {
     }
     alcGetIntegerv(g_A.device, ALC_MAX_AUXILIARY_SENDS, 1, &g_A.sends);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    const char* general = std::getenv("ZV_AUDIO_GENERAL");
+    g_A.shareSlots = !(general && std::string(general) == "1");
     alListenerf(AL_GAIN, 1);
     return true;
 }
@@ -644,18 +699,8 @@ void Platform_AudioPathEffects(int32_t id, const std::vector<AudioEffect>& effec
     bool replaces = false;
     // EFX feeds each effect from the dry signal side by side; only as many as the sends allow.
     for (size_t i = 0; i < effects.size() && int(i) < g_A.sends; ++i) {
-        PathEffect e{effects[i]};
-        alGetError();
-        alGenEffects(1, &e.effect);
-        alGenAuxiliaryEffectSlots(1, &e.slot);
-        if (alGetError() != AL_NO_ERROR) {
-            if (e.effect) alDeleteEffects(1, &e.effect);
-            if (e.slot) alDeleteAuxiliaryEffectSlots(1, &e.slot);
-            break;
-        }
-        float wet = Effect_Setup(e.effect, e.kind, p->params[e.kind]);
-        alAuxiliaryEffectSloti(e.slot, AL_EFFECTSLOT_EFFECT, ALint(e.effect));
-        alAuxiliaryEffectSlotf(e.slot, AL_EFFECTSLOT_GAIN, wet);
+        PathEffect e{effects[i], AcquireSlot(effects[i], p->params[effects[i]])};
+        if (!e.slot) break;
         replaces = replaces || Effect_Replaces(e.kind);
         p->effects.push_back(e);
     }
@@ -671,13 +716,27 @@ void Platform_AudioPathEffectParams(int32_t id, AudioEffect kind, const std::vec
     Path* p = g_A.paths.Get(id);
     if (!p) return;
     p->params[kind] = params;
+    std::vector<EffectSlot*> old;
     for (PathEffect& e : p->effects) {
         if (e.kind != kind) continue;
-        float wet = Effect_Setup(e.effect, e.kind, params);
-        // A slot takes a copy of its effect: it must be given again.
-        alAuxiliaryEffectSloti(e.slot, AL_EFFECTSLOT_EFFECT, ALint(e.effect));
-        alAuxiliaryEffectSlotf(e.slot, AL_EFFECTSLOT_GAIN, wet);
+        if (e.slot->users == 1 && !e.slot->shared) {
+            e.slot->params = params;
+            float wet = Effect_Setup(e.slot->effect, kind, params);
+            // A slot takes a copy of its effect: it must be given again.
+            alAuxiliaryEffectSloti(e.slot->slot, AL_EFFECTSLOT_EFFECT, ALint(e.slot->effect));
+            alAuxiliaryEffectSlotf(e.slot->slot, AL_EFFECTSLOT_GAIN, wet);
+            continue;
+        }
+        // Another slot (perhaps shared) holds the new settings; the old one stays with its other users.
+        EffectSlot* fresh = AcquireSlot(kind, params);
+        if (!fresh) continue;
+        old.push_back(e.slot);
+        e.slot = fresh;
     }
+    if (old.empty()) return;
+    // Voices move to the new slots before the old ones may go.
+    EachVoice(id, [](Path& p, Voice& v) { ApplySends(p, v); });
+    for (EffectSlot* s : old) ReleaseSlot(s);
 }
 
 namespace {
@@ -718,5 +777,5 @@ void Platform_AudioPathCone(int32_t id, double x, double y, double z, double ins
 }
 
 AudioCounts Platform_AudioCounts() {
-    return {g_A.voices.Count(), g_A.paths.Count(), g_A.samples.Count()};
+    return {g_A.voices.Count(), g_A.paths.Count(), g_A.samples.Count(), g_A.slots.size()};
 }
