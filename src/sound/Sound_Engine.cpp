@@ -334,7 +334,7 @@ double Sound_PlayerLengthMs(const std::string& file) {
 // --- the runner's calls ---------------------------------------------------------------------------
 
 bool Sound_PrepareAll() {
-    Sound_EngineStart();
+    // The device opens with the first sound that is loaded: a game without sounds never opens it.
     CResourceTable<CSound>& t = Sound_Table();
     for (int i = 0; i < t.Count(); ++i)
         if (t.items[size_t(i)] && t.items[size_t(i)]->s_preload) Sound_Restore(i);

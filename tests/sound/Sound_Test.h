@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace sndtest {
+
+// No test reaches a real sound device: the null back end stands in (set before the first device is
+// opened), also for the runners the tests start. Set here as well as in the test properties, since
+// of a list of several variables there only the first reaches the tests.
+inline void NullDevice() {
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+}
 
 inline void Put(std::vector<uint8_t>& b, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -67,6 +75,7 @@ inline int AddSound(const std::vector<uint8_t>& bytes, int kind, const std::stri
 class Render {
   public:
     Render() {
+        NullDevice();
         path = (std::filesystem::temp_directory_path() /
                 ("zv_sound_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".wav"))
                    .string();

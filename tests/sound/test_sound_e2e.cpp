@@ -30,6 +30,7 @@ std::vector<float> LeftOf(const fs::path& wav) {
 }
 
 TEST(SoundE2E, TheDemoWritesOneFrameSlotOfAudioPerFrameWithItsMusic) {
+    NullDevice();
     fs::path dir = fs::temp_directory_path() / ("zv_sound_e2e_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

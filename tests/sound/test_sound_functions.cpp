@@ -13,6 +13,7 @@ class SoundFunctions : public ScriptTest {
     std::filesystem::path dir;
     void SetUp() override {
         ScriptTest::SetUp();
+        NullDevice();
         dir = std::filesystem::temp_directory_path() / ("zv_sndfn_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Run_Global().TempDirectory = dir.string();

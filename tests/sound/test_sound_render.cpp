@@ -216,6 +216,7 @@ TEST(SoundRender, MidiRendersANonSilentRepeatableSignal) {
 // The tests run with ALSOFT_DRIVERS=null: the engine opens a device that plays into nothing, as a
 // game does on a machine whose sound device takes no sound.
 TEST(SoundRender, TheEngineOpensAndClosesItsOwnOutput) {
+    NullDevice();
     CRunStateScope scope;
     ASSERT_FALSE(Platform_AudioReady());
     int s = AddSound(ToneWav(), kSoundNormal);
