@@ -10,6 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+// libvorbis (under libsndfile) loses a small block on some broken Ogg streams; that leak is the
+// library's, not ours, and would hide ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_info_init\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool open = [] {
         std::string error;
