@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             s->s_extension = ".wav";
             s->s_sound = std::make_unique<CStream>(StereoWav(220 + 37 * i));
             s->s_effects = i < sounds / 2 ? kEffectEcho | kEffectReverb : 0;
-            Sound_Table().Add(std::move(s), "s" + std::to_string(i));
+            Sound_Table().Add(std::move(s), std::string("s").append(std::to_string(i)));
         }
         double t0 = CpuSeconds();
         for (int i = 0; i < sounds; ++i) {
