@@ -7,6 +7,7 @@
 #include "runner/Runner_Texts.h"
 #include "runner/Support_Stream.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,6 +172,55 @@ void LibInit_SaveSection(CStream& s) {
     for (const auto& c : code) s.WriteString(c);
 }
 
+namespace {
+
+uint64_t Little(const std::vector<uint8_t>& f, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | f[at + size_t(i)];
+    return v;
+}
+
+} // namespace
+
+size_t Runner_ImageEnd(const std::vector<uint8_t>& file) {
+    // A 64-bit little-endian ELF file: its furthest header table, section or segment.
+    static const uint8_t kElf[6] = {0x7F, 'E', 'L', 'F', 2, 1};
+    if (file.size() < 64 || !std::equal(kElf, kElf + 6, file.begin())) return 0;
+    const uint64_t size = file.size();
+    uint64_t end = 64;
+    auto table = [&](uint64_t off, uint64_t entSize, uint64_t count) {
+        if (count == 0) return true;
+        if (off > size || entSize == 0 || count > (size - off) / entSize) return false;
+        end = std::max(end, off + entSize * count);
+        return true;
+    };
+    const uint64_t phoff = Little(file, 0x20, 8), shoff = Little(file, 0x28, 8);
+    const uint64_t phent = Little(file, 0x36, 2), phnum = Little(file, 0x38, 2);
+    const uint64_t shent = Little(file, 0x3A, 2), shnum = Little(file, 0x3C, 2);
+    if (!table(phoff, phent, phnum) || !table(shoff, shent, shnum)) return 0;
+    if (phnum && phent < 0x28) return 0;
+    if (shnum && shent < 0x28) return 0;
+    for (uint64_t i = 0; i < phnum; ++i) {
+        const size_t at = size_t(phoff + i * phent);
+        const uint64_t off = Little(file, at + 8, 8), filesz = Little(file, at + 32, 8);
+        if (off > size || filesz > size - off) return 0;
+        end = std::max(end, off + filesz);
+    }
+    constexpr uint64_t kNoBits = 8; // a section that takes no room in the file
+    for (uint64_t i = 0; i < shnum; ++i) {
+        const size_t at = size_t(shoff + i * shent);
+        if (Little(file, at + 4, 4) == kNoBits) continue;
+        const uint64_t off = Little(file, at + 24, 8), sz = Little(file, at + 32, 8);
+        if (off > size || sz > size - off) return 0;
+        end = std::max(end, off + sz);
+    }
+    return size_t(end);
+}
+
+size_t Runner_MarkerSearchStart(const std::vector<uint8_t>& file) {
+    return std::max(kMarkerSearchStart, Runner_ImageEnd(file));
+}
+
 int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from) {
     for (size_t at = from; at + 8 <= file.size(); ++at)
         if ((Word(file, at) & 0xFF00FF00u) + (Word(file, at + 4) & 0x00FF00FFu) == kMarkerSum)
@@ -197,7 +247,7 @@ LoadOutcome Runner_LoadGame(std::vector<uint8_t> file, const std::string& tempDi
     };
     RunGlobal& rg = Run_Global();
     try {
-        int64_t marker = Runner_FindMarker(file, kMarkerSearchStart);
+        int64_t marker = Runner_FindMarker(file, Runner_MarkerSearchStart(file));
         if (marker < 0) return Fail(RunnerText::NotValid);
         size_t m = size_t(marker);
         CStream data(std::move(file));
@@ -280,7 +330,10 @@ void Runner_WritePayload(CStream& out, const GameHeader& header) {
 
 bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, uint32_t seed,
                            std::string& error) {
-    int64_t stray = Runner_FindMarker(image, kMarkerSearchStart);
+    // The search starts past the runner's own image, whose bytes (its debugging data above all) may
+    // hold the pattern by chance; only bytes between that and our marker could mislead it.
+    const size_t start = Runner_MarkerSearchStart(image);
+    int64_t stray = Runner_FindMarker(image, start);
     if (stray >= 0) {
         error = "the runner image holds a data marker at offset " + std::to_string(stray);
         return false;
@@ -300,7 +353,7 @@ bool Runner_WriteContainer(std::vector<uint8_t>& image, const CStream& payload, 
     full.WriteBytes(payload.Data().data(), payload.Size());
     full.EncryptWad(m, seed, a, b, kContainerVersion);
     image = std::move(full.Data());
-    if (Runner_FindMarker(image, kMarkerSearchStart) != int64_t(m)) {
+    if (Runner_FindMarker(image, Runner_MarkerSearchStart(image)) != int64_t(m)) {
         error = "the container marker is not found where it was written";
         return false;
     }

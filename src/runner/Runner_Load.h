@@ -30,6 +30,11 @@ LoadOutcome Runner_LoadResources(CStream& res, const LoadProgressFn& progress);
 
 // Offset of the first marker at or after `from`, or -1.
 int64_t Runner_FindMarker(const std::vector<uint8_t>& file, size_t from);
+// Where the runner's own image ends in a file that starts with it (an ELF executable: past its
+// furthest header table, section or segment); 0 when the file is not one or its headers do not add up.
+size_t Runner_ImageEnd(const std::vector<uint8_t>& file);
+// Where the search for the game's data starts: past the runner's image, and never before the fixed start.
+size_t Runner_MarkerSearchStart(const std::vector<uint8_t>& file);
 
 // The writer side, used by the packaging tool: the payload from the running state, and the whole
 // container appended to a runner image (padded so the data lies past the marker search start).

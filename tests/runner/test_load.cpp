@@ -163,6 +163,43 @@ TEST(Load, TheFirstMarkerPastTheSearchStartWins) {
     EXPECT_EQ(Runner_FindMarker(tail, kMarkerSearchStart), -1);
 }
 
+// An ELF runner image ends past its furthest table, section or segment: a marker pattern inside it (its
+// debugging data may hold one by chance) is not searched, one after it is found.
+TEST(Load, TheSearchStartsPastTheRunnersOwnImage) {
+    const size_t size = kMarkerSearchStart + 4096;
+    std::vector<uint8_t> f(size + 64, 0);
+    auto put = [&](size_t at, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    const uint8_t elf[6] = {0x7F, 'E', 'L', 'F', 2, 1};
+    std::memcpy(f.data(), elf, 6);
+    put(0x28, 1024, 8); // section headers at 1024: two of 64 bytes
+    put(0x3A, 64, 2);
+    put(0x3C, 2, 2);
+    put(1024 + 64 + 4, 1, 4);            // a section with bytes ...
+    put(1024 + 64 + 24, 2048, 8);        // ... at 2048 ...
+    put(1024 + 64 + 32, size - 2048, 8); // ... up to `size`
+    EXPECT_EQ(Runner_ImageEnd(f), size);
+    EXPECT_EQ(Runner_MarkerSearchStart(f), size);
+    put(size - 100, 0xF7001400u, 4), put(size - 96, 0x00140067u, 4); // inside the image
+    put(size + 8, 0xF7AA00BBu, 4), put(size + 12, 0xCC14DD67u, 4);
+    EXPECT_EQ(Runner_FindMarker(f, Runner_MarkerSearchStart(f)), int64_t(size + 8));
+    // Headers that do not add up leave the fixed start.
+    const struct {
+        size_t at;
+        uint64_t value;
+        int bytes;
+    } broken[] = {{0x28, uint64_t(-8), 8}, {0x3C, 60000, 2}, {1024 + 64 + 32, size * 4, 8}, {0x3A, 16, 2}};
+    for (const auto& c : broken) {
+        std::vector<uint8_t> keep = f;
+        put(c.at, c.value, c.bytes);
+        EXPECT_EQ(Runner_ImageEnd(f), 0u) << c.at;
+        f = keep;
+    }
+    f[1] = 'X';
+    EXPECT_EQ(Runner_MarkerSearchStart(f), kMarkerSearchStart);
+}
+
 TEST(Load, SettingsRecordRoundTripsInBothVersions) {
     GameSettings g;
     g.FullScreen = true;
