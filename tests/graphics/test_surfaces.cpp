@@ -25,10 +25,12 @@ TEST_F(DrawTest, SurfacesTakeTheLowestFreeIdAndAnswerForInvalidOnes) {
     const struct {
         const char* code;
         double value;
-    } invalid[] = {{"surface_get_width(7)", -1},        {"surface_get_height(-1)", -1},
-                   {"surface_get_texture(7)", -1},      {"surface_set_target(7)", 0},
-                   {"surface_getpixel(7, 0, 0)", 0},    {"surface_create(0, 5)", -1},
-                   {"surface_create_ext(4, 4, 0)", -1}, {"surface_exists(1.4)", 1}};
+    } invalid[] = {{"surface_get_width(7)", -1},           {"surface_get_height(-1)", -1},
+                   {"surface_get_texture(7)", -1},         {"surface_set_target(7)", 0},
+                   {"surface_getpixel(7, 0, 0)", 0},       {"surface_create(0, 5)", -1},
+                   {"surface_create_ext(4, 4, 0)", -1},    {"surface_exists(1.4)", 1},
+                   {"surface_create(100000, 100000)", -1}, {"surface_create(-5, 10)", -1},
+                   {"surface_create(1, 1000000000)", -1}};
     for (const auto& c : invalid) EXPECT_EQ(Value(c.code), c.value) << c.code;
 }
 
