@@ -291,7 +291,8 @@ ZV_VARIABLE_FAMILY(Script, kScriptVariables);
 
 // Every subsystem's accessor table. A subsystem that lands adds its line here; the order of the
 // variables themselves comes from the name list above, not from this list.
-#define ZV_VARIABLE_FAMILIES(X) X(Script) X(Core) X(Room) X(World) X(Dates) X(Graphics) X(Transitions) X(Files) X(System)
+#define ZV_VARIABLE_FAMILIES(X)                                                                              \
+    X(Script) X(Core) X(Room) X(World) X(Dates) X(Graphics) X(Transitions) X(Files) X(System)
 
 #define ZV_DECLARE(Name) extern const RBuiltinAccessorFamily g_Variables_##Name;
 ZV_VARIABLE_FAMILIES(ZV_DECLARE)
