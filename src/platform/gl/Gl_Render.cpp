@@ -314,6 +314,29 @@ bool Link3D(Program3D& p, bool flat) {
     return true;
 }
 
+// A vertex array over a buffer of vertices V: position, colour, texture coordinates, and the normal
+// where normalOffset is not 0. The colour is 0xAARRGGBB in memory order B, G, R, A: the BGRA size
+// swizzles it into place.
+template <class V> void MakeVertexArray(GLuint& vao, GLuint& vbo, size_t normalOffset) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<const void*>(offsetof(V, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, u)));
+    if (normalOffset) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<const void*>(normalOffset));
+    }
+    glBindVertexArray(0);
+}
+
 // Made on first use, after the device's context exists.
 bool Ready() {
     GlRenderState& r = R();
@@ -337,39 +360,13 @@ bool Ready() {
         r.failed = true;
         return false;
     }
-    glGenVertexArrays(1, &r.vao3D);
-    glGenBuffers(1, &r.vbo3D);
-    glBindVertexArray(r.vao3D);
-    glBindBuffer(GL_ARRAY_BUFFER, r.vbo3D);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex3D),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, u)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex3D),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex3D, nx)));
-    glBindVertexArray(0);
+    MakeVertexArray<GpuVertex3D>(r.vao3D, r.vbo3D, offsetof(GpuVertex3D, nx));
     // Flat shading takes each triangle's first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glGenVertexArrays(1, &r.vao);
-    glGenBuffers(1, &r.vbo);
+    MakeVertexArray<GpuVertex>(r.vao, r.vbo, 0);
     glGenBuffers(1, &r.ebo);
     glBindVertexArray(r.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
-    // The colour is 0xAARRGGBB in memory order B, G, R, A: the BGRA size swizzles it into place.
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
     glBindVertexArray(0);
     glGenSamplers(1, &r.sampler);
     r.vertices.reserve(1 << 16);
@@ -509,6 +506,19 @@ void EndDepthAndCulling() {
     glDisable(GL_CULL_FACE);
 }
 
+// What every draw call starts with: the target and its viewport, depth and culling, and the colour
+// mask. The drawing area's alpha stays 1, as a back buffer without alpha would read; a texture keeps
+// the alpha the blending gives.
+void BeginDraw() {
+    const RenderStates& s = R().states;
+    BindDrawTarget(false);
+    glViewport(s.vx, s.vy, s.vw, s.vh);
+    glDisable(GL_SCISSOR_TEST);
+    int32_t tw = 0, th = 0;
+    ApplyDepthAndCulling(DrawTargetFramebuffer(tw, th));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, R().target ? GL_TRUE : GL_FALSE);
+}
+
 // Selects the 3D program with every uniform; m is the transform as the card takes it.
 void Use3DProgram(const float m[16], int textureMode) {
     GlRenderState& r = R();
@@ -576,15 +586,8 @@ void Flush() {
         return;
     }
     const RenderStates& s = r.states;
-    BindDrawTarget(false);
-    glViewport(s.vx, s.vy, s.vw, s.vh);
-    glDisable(GL_SCISSOR_TEST);
-    int32_t tw = 0, th = 0;
-    ApplyDepthAndCulling(DrawTargetFramebuffer(tw, th));
+    BeginDraw();
     const bool use3D = Needs3DProgram();
-    // The drawing area's alpha stays 1, as a back buffer without alpha would read; a texture keeps the
-    // alpha the blending gives.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, r.target ? GL_TRUE : GL_FALSE);
     const bool keyed = s.blend && s.texture && r.batchKeyed && !use3D;
     if (s.blend && !keyed) {
         glEnable(GL_BLEND);
@@ -1202,12 +1205,7 @@ void Platform_GpuDraw3D(GpuPrimitive kind, const GpuVertex3D* v, int32_t n) {
     if (out.empty()) return;
     Flush();
     const RenderStates& s = r.states;
-    BindDrawTarget(false);
-    glViewport(s.vx, s.vy, s.vw, s.vh);
-    glDisable(GL_SCISSOR_TEST);
-    int32_t tw = 0, th = 0;
-    ApplyDepthAndCulling(DrawTargetFramebuffer(tw, th));
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, r.target ? GL_TRUE : GL_FALSE);
+    BeginDraw();
     if (s.blend) {
         glEnable(GL_BLEND);
         glBlendFunc(BlendFactor(s.blendSrc), BlendFactor(s.blendDest));
