@@ -1,10 +1,11 @@
-// Drawing the running room: per view the background colour, the backgrounds, the instances and tiles
-// merged in depth order, the foregrounds and the cursor sprite.
+// Drawing the running room: per view the background colour, the backgrounds, the instances, tiles and
+// particle systems merged in depth order, the foregrounds and the cursor sprite.
 #include "graphics/Room_Draw.h"
 
 #include "graphics/Background_Class.h"
 #include "graphics/GR_Display.h"
 #include "graphics/GR_Draw.h"
+#include "graphics/Graphics_Particles.h"
 #include "graphics/Graphics_Room.h"
 #include "graphics/Sprite_Class.h"
 #include "platform/Platform_Device.h"
@@ -23,6 +24,7 @@ constexpr double kRadians = 3.14159265358979323846 / 180;
 struct RoomDrawState {
     int32_t currentView = 0;
     std::vector<int32_t> tileOrder; // kept between frames so drawing allocates nothing once warm
+    std::vector<RDrawParticleSystem> systems;
 };
 
 RoomDrawState& State() {
@@ -68,10 +70,12 @@ void DrawInstance(const RDrawInstance& d) {
         GR_Draw_Simple(tex, d.x - s->i_xorig, d.y - s->i_yorig);
 }
 
-// Instances and tiles in descending depth; at equal depth the instance first, so the tile lies over it.
+// Instances, tiles and particle systems in descending depth; at equal depth the instance first, so
+// the tile lies over it, and a particle system over both.
 void DrawMerged(const CRoom& room, const Region& r) {
     const std::vector<int32_t>& tiles = State().tileOrder;
-    size_t j = 0;
+    const std::vector<RDrawParticleSystem>& systems = State().systems;
+    size_t j = 0, k = 0;
     int32_t i = 0;
     RDrawInstance d;
     bool have = false;
@@ -87,6 +91,12 @@ void DrawMerged(const CRoom& room, const Region& r) {
         while (j < tiles.size() && !room.r_tile[size_t(tiles[j])].visible) ++j;
         bool tileLeft = j < tiles.size();
         if (!have && !tileLeft) break;
+        double next = have ? d.depth : room.r_tile[size_t(tiles[j])].depth;
+        if (tileLeft) next = std::max(next, double(room.r_tile[size_t(tiles[j])].depth));
+        if (k < systems.size() && systems[k].depth > next) {
+            DrawParticles_Draw(systems[k++].system);
+            continue;
+        }
         if (!have || (tileLeft && room.r_tile[size_t(tiles[j])].depth > d.depth)) {
             DrawTile(room.r_tile[size_t(tiles[j])], r);
             ++j;
@@ -96,6 +106,7 @@ void DrawMerged(const CRoom& room, const Region& r) {
             ++i;
         }
     }
+    for (; k < systems.size(); ++k) DrawParticles_Draw(systems[k].system);
 }
 
 void DrawCursor(const RoomDrawInputs& in) {
@@ -129,6 +140,7 @@ void GR_DrawRoom(const CRoom& room, const RoomDrawInputs& in) {
     RoomDrawState& st = State();
     DrawWorld_SortInstances();
     SortTiles(room);
+    DrawParticles_Systems(st.systems);
     if (room.r_enableviews) {
         int32_t aw = 0, ah = 0;
         Platform_DeviceGetDrawingArea(aw, ah);

@@ -13,8 +13,6 @@ bool Extension_FinalizeAll() {
     return true;
 }
 
-void Frame_Particles() {}
-
 bool GameInfo_ShownInWindow() {
     return false;
 }

@@ -50,7 +50,10 @@
     X(Joystick)                                                                                              \
     X(System)                                                                                                \
     X(Sounds)                                                                                                \
-    X(SoundCD)
+    X(SoundCD)                                                                                               \
+    X(ParticleTypes)                                                                                         \
+    X(ParticleSystems)                                                                                       \
+    X(ParticleElements)
 
 #define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
 ZV_FUNCTION_FAMILIES(ZV_DECLARE)

@@ -15,11 +15,13 @@ declare -A allowed=(
   [library]="script runner platform"
   [graphics]="script runner platform"
   [datastructures]="script runner platform"
+  [particles]="script runner graphics platform"
 )
 # Single headers a folder may include although their folder is not allowed (each with its reason in
 # docs/architecture.md).
 declare -A extra=(
   [graphics]="world/Sprite_Mask.h"
+  [particles]="library/Function_Math.h"
 )
 # Library headers only the platform layer includes.
 wrapped='SDL|SDL2/|epoxy/|GL/|AL/|sndfile|fluidsynth|ft2build|freetype|fontconfig|sqlite3|enet/|ffi\.h|imgui|libav|iconv'
