@@ -96,7 +96,7 @@ int64_t Wanted(const RParticleSystem& ps, double number) {
 }
 
 void CreateAt(RParticleSystem& ps, double x, double y, int32_t type, double number, const int32_t* color) {
-    const RParticleType* t = ParticleType_Get(type, true);
+    const RParticleType* t = ParticleType_Get(type, ps.hidden);
     if (!t) return;
     int64_t n = Wanted(ps, number);
     if (n <= 0) return;
@@ -207,7 +207,7 @@ void Deflect(RParticleSystem& ps, size_t n) {
 void Change(RParticleSystem& ps, size_t n) {
     for (const RChanger& c : ps.changers) {
         if (!c.created || !(c.xmin < c.xmax && c.ymin < c.ymax)) continue;
-        const RParticleType* t2 = ParticleType_Get(c.part2, true);
+        const RParticleType* t2 = ParticleType_Get(c.part2, ps.hidden);
         if (!t2) continue;
         for (size_t i = 0; i < n; ++i) {
             RParticle& p = ps.particles[i];
@@ -373,7 +373,7 @@ void Particles_CreateColor(RParticleSystem& ps, double x, double y, int32_t type
 }
 
 void Emitter_Emit(RParticleSystem& ps, const REmitter& e, int32_t type, double number) {
-    const RParticleType* t = ParticleType_Get(type, true);
+    const RParticleType* t = ParticleType_Get(type, ps.hidden);
     if (!t) return;
     int64_t n = Wanted(ps, number);
     for (int64_t i = 0; i < n; ++i) {

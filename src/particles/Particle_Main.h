@@ -133,6 +133,7 @@ void ParticleSystem_Destroy(int32_t id);
 // Removes every particle and element and restores the settings (keeps hidden).
 void ParticleSystem_Clear(int32_t id);
 
+// Particles of the simple effects' types are made only in the effects' own systems.
 // Creating particles at a point: number of them (below 0: one with probability 1 / |number|). With a
 // colour, that colour replaces the type's.
 void Particles_Create(RParticleSystem& ps, double x, double y, int32_t type, double number);

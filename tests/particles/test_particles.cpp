@@ -311,6 +311,11 @@ TEST_F(ParticleTest, EffectsLiveInTheirOwnSystems) {
     ASSERT_NE(below, nullptr);
     EXPECT_EQ(below->depth, kEffectDepthBelow);
     EXPECT_EQ(below->particles.size(), 150u + 11u); // an unknown size counts as medium
+    // The effects' types are not the game's to use.
+    EXPECT_EQ(
+        Run("q = part_system_create(); for (i = 0; i < 30; i += 1) part_particles_create(q, 0, 0, i, 1); "
+            "return part_particles_count(q)"),
+        "0");
     Run("effect_create_below(99, 0, 0, 1, c_white); effect_clear()");
     EXPECT_EQ(below->particles.size(), 0u);
     EXPECT_EQ(above->particles.size(), 0u);
