@@ -4,6 +4,7 @@
 #include "runner/Run_Error.h"
 #include "script/Function_Args.h"
 
+#include <charconv>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -149,6 +150,11 @@ std::string Value_ToString(const RValue& v) {
     double x = v.val;
     if (!std::isfinite(x)) return LibraryText::NotANumber;
     char buf[400];
+    // Whole numbers of an exact size print as their digits; the general form below gives the same.
+    if (std::nearbyint(x) == x && std::fabs(x) < 1e15 && !(x == 0 && std::signbit(x))) {
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
+        return std::string(buf, r.ptr);
+    }
     if (std::nearbyint(x) == x) {
         std::snprintf(buf, sizeof buf, "%.0f", x);
     } else if (std::fabs(x) >= 1e10) {

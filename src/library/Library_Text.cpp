@@ -1,5 +1,6 @@
 #include "library/Library_Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -53,10 +54,11 @@ double Text_ReadReal(std::string_view data, size_t& pos) {
     return negative ? -v : v;
 }
 
-std::string Text_ReadLineRest(std::string_view data, size_t& pos) {
-    size_t start = pos;
-    while (pos < data.size() && data[pos] != '\r' && data[pos] != '\n') ++pos;
-    return std::string(data.substr(start, pos - start));
+std::string_view Text_ReadLineRest(std::string_view data, size_t& pos) {
+    size_t start = std::min(pos, data.size());
+    const size_t end = data.find_first_of("\r\n", start);
+    pos = end == std::string_view::npos ? std::max(pos, data.size()) : end;
+    return data.substr(start, pos - start);
 }
 
 void Text_SkipLine(std::string_view data, size_t& pos) {

@@ -13,7 +13,7 @@ std::string Text_RealForm(double x);
 // "." or "," starting the decimals; the character that ends the number is consumed, a line end is not.
 double Text_ReadReal(std::string_view data, size_t& pos);
 // The rest of the line from pos, without its end; pos stops at the line end.
-std::string Text_ReadLineRest(std::string_view data, size_t& pos);
+std::string_view Text_ReadLineRest(std::string_view data, size_t& pos);
 // Moves pos past the next line end ("\r\n", "\n" or "\r"), or to the end of the data.
 void Text_SkipLine(std::string_view data, size_t& pos);
 bool Text_AtLineEnd(std::string_view data, size_t pos);

@@ -111,19 +111,23 @@ bool Platform_ReadFile(const std::string& path, std::string& bytes) {
         close(fd);
         return false;
     }
-    bytes.clear();
-    char buf[65536];
+    // Read straight into the string, sized as the file says and grown if the file grows meanwhile.
+    size_t have = 0;
+    bytes.resize(std::max<size_t>(size_t(st.st_size), 4096) + 1);
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
+            bytes.clear();
             return false;
         }
         if (n == 0) break;
-        bytes.append(buf, size_t(n));
+        have += size_t(n);
     }
     close(fd);
+    bytes.resize(have);
     return true;
 }
 
