@@ -492,7 +492,6 @@ void GR3D_ModelDraw(int32_t ind, double x, double y, double z, int32_t tex) {
         m->recording = std::make_unique<RRecording>();
         m->recording->color = color;
         g.recordingInto = m->recording.get();
-        int32_t kind = 0;
         for (const RModelEntry& e : m->entries) {
             const double* a = e.arg;
             RVertex3D v{a[0], a[1], a[2]};
