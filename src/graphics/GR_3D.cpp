@@ -497,7 +497,7 @@ void GR3D_ModelDraw(int32_t ind, double x, double y, double z, int32_t tex) {
             RVertex3D v{a[0], a[1], a[2]};
             switch (e.kind) {
             case 0:
-                GR3D_PrimitiveBegin(int32_t(a[0]), tex), kind = int32_t(a[0]);
+                GR3D_PrimitiveBegin(int32_t(a[0]), tex);
                 break;
             case 1:
                 GR3D_PrimitiveEnd();
@@ -550,7 +550,6 @@ void GR3D_ModelDraw(int32_t ind, double x, double y, double z, int32_t tex) {
                 break; // kinds this runner does not know stay in the model and draw nothing
             }
         }
-        (void)kind;
         g.recordingInto = nullptr;
     }
     RRecording& r = *m->recording;
