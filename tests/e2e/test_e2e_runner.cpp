@@ -86,14 +86,17 @@ TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
                 if (fs::exists(p.path() / "game.json") && p.path().filename().string().rfind("bad_", 0) != 0)
                     projects.push_back(p.path());
     ASSERT_GE(projects.size(), 2u);
+    // The round trip is about the data: a small program stands in for the runner, which would
+    // otherwise be copied twice per project (tens of megabytes in a sanitized build).
+    const std::string runner = " --runner /bin/true";
     for (const fs::path& source : projects) {
         fs::path first = dir / "first", second = dir / "second", project = dir / "project";
         fs::remove_all(project);
-        Result b1 = Shell(Pack("build " + source.string() + " -o " + first.string()));
+        Result b1 = Shell(Pack("build " + source.string() + " -o " + first.string() + runner));
         ASSERT_EQ(b1.status, 0) << source << b1.output;
         Result u = Shell(Pack("unpack " + first.string() + " -o " + project.string()));
         ASSERT_EQ(u.status, 0) << source << u.output;
-        Result b2 = Shell(Pack("build " + project.string() + " -o " + second.string()));
+        Result b2 = Shell(Pack("build " + project.string() + " -o " + second.string() + runner));
         ASSERT_EQ(b2.status, 0) << source << b2.output;
         EXPECT_TRUE(Bytes(first) == Bytes(second)) << source;
     }
