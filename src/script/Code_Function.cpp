@@ -23,6 +23,7 @@
     X(WorldInstances)                                                                                        \
     X(WorldCollisions)                                                                                       \
     X(WorldObjects)                                                                                          \
+    X(WorldPaths)                                                                                            \
     X(WorldPathDrawing)                                                                                      \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
@@ -69,12 +70,23 @@ static void Function_Register(CScriptState& st, const char* family, const char* 
     st.functionIndex.emplace(st.functions.back().f_name, int32_t(st.functions.size()) - 1);
 }
 
+// Whether a name may be registered as both kinds: a function is reached only by a call and a variable
+// never is (a path's path_scale function and an instance's path_scale).
+static bool MayShareName(std::string_view kind1, std::string_view kind2) {
+    std::string_view f = ScriptText::KindFunction, v = ScriptText::KindVariable;
+    return (kind1 == f && kind2 == v) || (kind1 == v && kind2 == f);
+}
+
 bool CScriptState::ClaimName(std::string_view name, const char* kind, const char* family) {
-    auto [it, fresh] = builtinPlaces.try_emplace(std::string(name), RNamePlace{kind, family});
-    if (fresh) return true;
-    registryErrors += ScriptText::RegisteredTwice(name, it->second.kind, it->second.family, kind, family);
-    registryErrors += '\n';
-    return false;
+    std::vector<RNamePlace>& places = builtinPlaces[std::string(name)];
+    for (const RNamePlace& p : places) {
+        if (MayShareName(p.kind, kind)) continue;
+        registryErrors += ScriptText::RegisteredTwice(name, p.kind, p.family, kind, family);
+        registryErrors += '\n';
+        return false;
+    }
+    places.push_back(RNamePlace{kind, family});
+    return true;
 }
 
 const std::string& Function_RegistryErrors() {

@@ -62,8 +62,9 @@ struct CScriptState {
     bool strictArguments = false;
 
     // Every built-in name (function, variable, constant) with where it was registered; a second
-    // registration of a name is written into registryErrors and stops start-up.
-    std::unordered_map<std::string, RNamePlace> builtinPlaces;
+    // registration of a name is written into registryErrors and stops start-up. Only a function and a
+    // variable may share a name: a call reaches the one, every other use the other.
+    std::unordered_map<std::string, std::vector<RNamePlace>> builtinPlaces;
     std::string registryErrors;
 
     // Functions and constants.

@@ -54,6 +54,12 @@ class CInstance {
     int32_t ImageCount() const;
     void AddTo_Speed(double dir, double amount);
     void Adapt_Speed();
+    // Sets the instance on path ind (negative: off its path); relative keeps it where it is, else it
+    // jumps onto the path. A path that cannot be followed leaves it off any path.
+    void Assign_Path(int32_t ind, double speed, double scale, double orient, bool relative, int32_t endact);
+    // Advances along the path by one step and places the instance there; true when an end of the
+    // path was reached in this step.
+    bool Adapt_Path();
     void ComputeBoundingBox();
     void SpeedFromComponents();
     void ComponentsFromSpeed();

@@ -17,13 +17,28 @@ double Dist2(const RWayPoint& a, const RWayPoint& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
+constexpr double kPathDegree = 3.14159265358979323846 / 180;
+
+// The subdivision depth for a smooth path: its precision, made shallower while the most points the
+// segments could give (2^depth - 1 each) would pass the limit.
+int SmoothDepth(int precision, int segments) {
+    int depth = precision;
+    while (depth > 1 && size_t(segments) * ((size_t(1) << depth) - 1) > kPathMaxIntPoints) --depth;
+    return depth;
+}
+
 } // namespace
 
-void CPath::Clear() {
+void CPath::Create() {
     i_points.clear();
     i_kind = 0;
     i_closed = true;
     i_precision = 4;
+    Rebuild();
+}
+
+void CPath::Clear() {
+    i_points.clear();
     Rebuild();
 }
 
@@ -74,6 +89,100 @@ void CPath::DeletePoint(int index) {
     Rebuild();
 }
 
+double CPath::XPosition(double t) const {
+    double x, y, sp;
+    GetPosition(t, x, y, sp);
+    return x;
+}
+
+double CPath::YPosition(double t) const {
+    double x, y, sp;
+    GetPosition(t, x, y, sp);
+    return y;
+}
+
+double CPath::Speed(double t) const {
+    double x, y, sp;
+    GetPosition(t, x, y, sp);
+    return sp;
+}
+
+RWayPoint CPath::Point(int n) const {
+    if (n < 0 || n >= Count()) return {0, 0, 1};
+    return i_points[size_t(n)];
+}
+
+void CPath::Center(double& xx, double& yy) const {
+    // The rectangle starts at the first point, so that points of any size count.
+    xx = yy = 0;
+    if (i_points.empty()) return;
+    double minx = i_points[0].x, maxx = minx, miny = i_points[0].y, maxy = miny;
+    for (const RWayPoint& p : i_points) {
+        minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+        miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+    }
+    xx = (minx + maxx) / 2;
+    yy = (miny + maxy) / 2;
+}
+
+void CPath::Reverse() {
+    if (Count() < 2) return;
+    std::reverse(i_points.begin(), i_points.end());
+    Rebuild();
+}
+
+void CPath::Mirror() {
+    double cx, cy;
+    Center(cx, cy);
+    for (RWayPoint& p : i_points) p.x = 2 * cx - p.x;
+    Rebuild();
+}
+
+void CPath::Flip() {
+    double cx, cy;
+    Center(cx, cy);
+    for (RWayPoint& p : i_points) p.y = 2 * cy - p.y;
+    Rebuild();
+}
+
+void CPath::Rotate(double angle) {
+    double cx, cy;
+    Center(cx, cy);
+    const double a = angle * kPathDegree, c = std::cos(a), s = std::sin(a);
+    for (RWayPoint& p : i_points) {
+        double dx = p.x - cx, dy = p.y - cy;
+        p.x = cx + c * dx + s * dy;
+        p.y = cy + c * dy - s * dx;
+    }
+    Rebuild();
+}
+
+void CPath::Scale(double xscale, double yscale) {
+    double cx, cy;
+    Center(cx, cy);
+    for (RWayPoint& p : i_points) {
+        p.x = cx + (p.x - cx) * xscale;
+        p.y = cy + (p.y - cy) * yscale;
+    }
+    Rebuild();
+}
+
+void CPath::Shift(double xtr, double ytr) {
+    for (RWayPoint& p : i_points) {
+        p.x += xtr;
+        p.y += ytr;
+    }
+    Rebuild();
+}
+
+void CPath::Append(const CPath& src) {
+    if (src.i_points.empty()) return;
+    // A copy first: the path may be appended to itself.
+    std::vector<RWayPoint> more = src.i_points;
+    i_points.insert(i_points.end(), more.begin(), more.end());
+    Rebuild();
+}
+
 void CPath::Subdivide(int depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e) {
     if (depth == 0) return;
     RWayPoint m{(s.x + 2 * c.x + e.x) / 4, (s.y + 2 * c.y + e.y) / 4, (s.speed + 2 * c.speed + e.speed) / 4};
@@ -90,13 +199,16 @@ void CPath::Rebuild() {
         if (n > 0) {
             if (!i_closed) add(i_points[0]);
             int segments = i_closed ? n : n - 2;
+            int depth = SmoothDepth(i_precision, segments);
             for (int k = 0; k < segments; ++k) {
                 const RWayPoint& p0 = i_points[size_t(k % n)];
                 const RWayPoint& p1 = i_points[size_t((k + 1) % n)];
                 const RWayPoint& p2 = i_points[size_t((k + 2) % n)];
-                Subdivide(i_precision, Mid(p0, p1), p1, Mid(p1, p2));
+                Subdivide(depth, Mid(p0, p1), p1, Mid(p1, p2));
             }
             if (i_closed) {
+                // Precision 0 makes no curve points, so a closed smooth path has no first point to
+                // repeat: its polyline stays empty and it cannot be followed.
                 if (!i_intpoints.empty()) i_intpoints.push_back(i_intpoints.front());
             } else {
                 add(i_points[size_t(n - 1)]);
@@ -140,12 +252,15 @@ void CPath::GetPosition(double t, double& x, double& y, double& speed) const {
 }
 
 bool CPath::LoadFromStream(CStream& s) {
-    Clear();
+    Create();
     if (s.ReadInteger() != kPathVersion) return false;
     int32_t kind = s.ReadInteger();
     bool closed = s.ReadBoolean();
     int32_t precision = s.ReadInteger();
     int32_t count = s.ReadInteger();
+    // A count the record cannot hold is damaged data, not a reason to read on.
+    if (count < 0 || size_t(count) > s.Remaining() / kPathPointBytes) return false;
+    i_points.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         RWayPoint p;
         p.x = s.ReadReal();
@@ -179,10 +294,11 @@ CResourceTable<CPath>& Path_Table() {
 }
 
 bool Path_LoadSection(CStream& s) {
-    return Resource_LoadSection(s, 800, Path_Table(),
+    return Resource_LoadSection(s, kPathSectionVersion, Path_Table(),
                                 [](CStream& e, CPath& p) { return p.LoadFromStream(e); });
 }
 
 void Path_SaveSection(CStream& s) {
-    Resource_SaveSection(s, 800, Path_Table(), [](CStream& e, const CPath& p) { p.SaveToStream(e); });
+    Resource_SaveSection(s, kPathSectionVersion, Path_Table(),
+                         [](CStream& e, const CPath& p) { p.SaveToStream(e); });
 }

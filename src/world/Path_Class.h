@@ -2,6 +2,7 @@
 // closed. The interpolated polyline and its length are rebuilt whenever the path changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +20,24 @@ struct RIntPoint {
 };
 
 constexpr int32_t kPathVersion = 530;
+constexpr int32_t kPathSectionVersion = 800;
+// Bytes of one waypoint in a path record: x, y and speed as reals.
+constexpr size_t kPathPointBytes = 24;
+// Most interpolated points a smooth path builds; past it the subdivision gets shallower, so that a
+// path of millions of waypoints cannot take all memory (about 128 MB at this limit).
+constexpr size_t kPathMaxIntPoints = size_t(1) << 22;
+// Name prefix of paths made at run time.
+inline constexpr const char* kNewPathPrefix = "__newpath";
 
 class CPath {
   public:
-    CPath() { Clear(); }
+    CPath() { Create(); }
 
-    // Removes all points; kind, closed and precision go back to their defaults.
+    // No points, straight, closed, precision 4.
+    void Create();
+    // Removes all points; kind, closed and precision stay.
     void Clear();
+    // Copies kind, closed, precision and points.
     void Assign(const CPath& src);
     bool LoadFromStream(CStream& s);
     void SaveToStream(CStream& s) const;
@@ -46,6 +58,25 @@ class CPath {
     void DeletePoint(int index);
     // The point at t (0-1) along the polyline; (0, 0, 100) for a path without points.
     void GetPosition(double t, double& x, double& y, double& speed) const;
+    double XPosition(double t) const;
+    double YPosition(double t) const;
+    double Speed(double t) const;
+    // Waypoint n; outside the points (0, 0) with speed 1.
+    RWayPoint Point(int n) const;
+    // The middle of the waypoints' bounding rectangle.
+    void Center(double& xx, double& yy) const;
+
+    // Reverses the order of the waypoints.
+    void Reverse();
+    // Mirrors horizontally, or flips vertically, around the centre.
+    void Mirror();
+    void Flip();
+    // Turns the waypoints by angle degrees around the centre (counter-clockwise on the screen).
+    void Rotate(double angle);
+    void Scale(double xscale, double yscale);
+    void Shift(double xtr, double ytr);
+    // Adds copies of the other path's waypoints at the end.
+    void Append(const CPath& src);
 
     std::vector<RWayPoint> i_points;
     int32_t i_kind;

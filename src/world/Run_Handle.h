@@ -16,3 +16,7 @@ void Dispatch_ForAll(int32_t kind, int32_t number, DispatchFilter accept = nullp
 enum class CollisionSearch { Automatic, Plain, Grid };
 void Collision_SetSearch(CollisionSearch mode);
 void Collision_RunPhase(CollisionSearch mode);
+
+// Advances an instance along its path (Instance_Path.cpp) and, when it reached an end, performs its
+// end-of-path event.
+void Instance_FollowPath(CInstance* inst);

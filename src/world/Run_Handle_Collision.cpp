@@ -37,6 +37,8 @@ void Collide(CInstance* I, CInstance* J) {
     PerformEvent(I, J, EV_COLLISION, J->i_objectindex);
     PerformEvent(J, I, EV_COLLISION, I->i_objectindex);
     if (I->i_solid || J->i_solid) {
+        Instance_FollowPath(I);
+        Instance_FollowPath(J);
         I->SetPosition(I->i_x + I->i_hspeed, I->i_y + I->i_vspeed);
         J->SetPosition(J->i_x + J->i_hspeed, J->i_y + J->i_vspeed);
         if (I->Collision_Instance(*J, true)) {

@@ -157,9 +157,12 @@ void Frame_TimeLines() {
 
 void Frame_Motion() {
     CInstanceTable& t = Instance_Table();
-    for (size_t p = 0; p < t.list.size(); ++p) {
+    // Instances made by an end-of-path event start moving in the next step.
+    size_t n = t.list.size();
+    for (size_t p = 0; p < n && p < t.list.size(); ++p) {
         CInstance* inst = t.list[p];
         inst->Adapt_Speed();
+        Instance_FollowPath(inst);
         inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
     }
 }

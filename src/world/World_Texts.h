@@ -1,4 +1,4 @@
-// Message texts of the world (objects, instances, events, actions, time lines and triggers), in one
+// Message texts of the world (objects, instances, events, actions, paths, time lines and triggers), in one
 // place. Event names have a table of their own in Event_Name.cpp.
 #pragma once
 
@@ -15,6 +15,11 @@ inline constexpr const char* NoParent = "Setting a non-existing parent.";
 inline constexpr const char* ParentCycle = "Creating a cycle in the parent relation.";
 inline constexpr const char* DeleteObject = "Trying to delete non-existing object.";
 inline constexpr const char* DeleteTimeLine = "Trying to delete non-existing timeline.";
+inline constexpr const char* DuplicatePath = "Trying to duplicate non-existing path.";
+inline constexpr const char* AssignPath = "Error assigning a path.";
+inline constexpr const char* AppendToPath = "Appending to non-existing path.";
+inline constexpr const char* AppendPath = "Appending a non-existing path.";
+inline constexpr const char* DeletePath = "Trying to delete non-existing path.";
 inline constexpr const char* TriggerError = "ERROR in trigger ";
 inline constexpr const char* TriggerCompile = "COMPILATION ERROR in condition of trigger ";
 } // namespace WorldText
