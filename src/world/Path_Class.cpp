@@ -23,6 +23,7 @@ constexpr double kPathDegree = 3.14159265358979323846 / 180;
 // segments could give (2^depth - 1 each) would pass the limit.
 int SmoothDepth(int precision, int segments) {
     int depth = precision;
+    if (segments <= 0) return depth;
     while (depth > 1 && size_t(segments) * ((size_t(1) << depth) - 1) > kPathMaxIntPoints) --depth;
     return depth;
 }
