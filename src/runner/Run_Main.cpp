@@ -111,7 +111,7 @@ constexpr FramePhase kFramePhases[] = {
     {"joystick", Frame_Joystick, true},
     {"mouse", Frame_Mouse, true},
     {"step", Frame_Step, true},
-    {"motion", Frame_Motion, false},
+    {"motion", Frame_Motion, true}, // end-of-path events
     {"outside", Frame_Outside, true},
     {"collisions", Frame_Collisions, true},
     {"end step", Frame_EndStep, true},

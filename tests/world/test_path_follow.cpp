@@ -199,6 +199,22 @@ TEST_F(PathTest, PathActionsReadTheRelativeOption) {
     EXPECT_EQ(w->i_pathindex, -1);
 }
 
+TEST_F(PathTest, ARoomChangeAtTheEndOfAPathEndsTheFrame) {
+    AddPath("line", {{0, 0}, {10, 0}});
+    int w = Object("walker");
+    Event(w, EV_CREATE, 0, "path_start(line, 10, 0, true)");
+    Event(w, EV_OTHER, EV_OTHER_END_OF_PATH, "global.log += \"end \"; room_goto_next()");
+    int far = Object("far");
+    Event(far, EV_OTHER, EV_OTHER_OUTSIDE, "global.log += \"outside \"");
+    Event(far, EV_STEP, 2, "global.log += \"end step \"");
+    Room("r", {Placed(w, 0, 0, 100001), Placed(far, -50, -50, 100002)});
+    Room("r2");
+    Start();
+    Frames(1);
+    // Nothing after the motion phase ran in the room being left.
+    EXPECT_EQ(Log(), "end ");
+}
+
 TEST_F(PathTest, SolidFollowersAdvanceAgainWhenTheWayClears) {
     int spr = Sprite("spr", 10, 10);
     AddPath("line", {{0, 0}, {100, 0}});
