@@ -467,3 +467,12 @@ ZV_FUNCTION_FAMILY(Drawing, kDrawFunctions);
 void GR_DrawLine(double x1, double y1, double x2, double y2) {
     Line(x1, y1, x2, y2, Current(), Current());
 }
+
+void GR_FillRectangle(double x1, double y1, double x2, double y2, int32_t color) {
+    const uint32_t c = WithAlpha(color);
+    g_shape[0] = V(x1, y1, c);
+    g_shape[1] = V(x2, y1, c);
+    g_shape[2] = V(x2, y2, c);
+    g_shape[3] = V(x1, y2, c);
+    Shape(GpuPrimitive::TriangleFan, 4);
+}

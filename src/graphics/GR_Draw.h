@@ -52,6 +52,10 @@ void GR_Draw_Tiled(int32_t tex, bool htiled, bool vtiled, double alpha, int32_t 
 
 // A line in the drawing colour between two points (each moved by 0.01 as every line is).
 void GR_DrawLine(double x1, double y1, double x2, double y2);
+// A filled rectangle in a script colour with the current alpha, between the edges (x1, y1) and
+// (x2, y2): it covers the pixels whose centres lie inside, so rectangles sharing an edge neither
+// overlap nor leave a gap.
+void GR_FillRectangle(double x1, double y1, double x2, double y2, int32_t color);
 
 // Clears the viewport to the colour with that alpha (depth to 1).
 void GR_Clear(int32_t color, double alpha);

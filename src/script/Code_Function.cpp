@@ -25,6 +25,7 @@
     X(WorldObjects)                                                                                          \
     X(WorldPaths)                                                                                            \
     X(WorldPathDrawing)                                                                                      \
+    X(WorldMotion)                                                                                           \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
     X(Files)                                                                                                 \
