@@ -141,3 +141,16 @@ TEST(WorldE2E, LivesAndHealthEventsGameRestartIoClearAndGameEnd) {
               "after end request\n"
               "game end at step 3\n");
 }
+
+TEST(WorldE2E, MotionPlanningAroundAWall) {
+    Result r = Play("motion", 120);
+    EXPECT_EQ(Joined(r.lines),
+              "grid 0\n"
+              // Around the wall's cells with diagonal moves; no way onto a cell of the wall.
+              "grid path 1\ngrid path into the wall 0\n"
+              // Straight on, the wall stops the steps; the steering search finds the way round. Both
+              // leave the walker where it was.
+              "linear path 0\npotential path 1\nstill at 32,160\n"
+              // Then it steers round the wall one step per frame, drawing the grid each frame.
+              "arrived after 91 steps at 288,160\n");
+}
