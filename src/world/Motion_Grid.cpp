@@ -133,7 +133,8 @@ bool CGrid::FindPath(CPath* path, int64_t xs, int64_t ys, int64_t xg, int64_t yg
             break;
         }
         const int32_t v = cells[c], i = c / vc, j = c % vc;
-        const bool hasL = i > 0, hasR = i<hc - 1, hasU = j> 0, hasD = j < vc - 1;
+        const bool hasL = i > 0, hasU = j > 0;
+        const bool hasR = i + 1 < hc, hasD = j + 1 < vc;
         // Which neighbours are unvisited and free, judged before any of them is marked.
         const bool l = hasL && cells[c - vc] == kCellFree;
         const bool r = hasR && cells[c + vc] == kCellFree;
@@ -169,28 +170,25 @@ bool CGrid::FindPath(CPath* path, int64_t xs, int64_t ys, int64_t xg, int64_t yg
         int32_t c = goal;
         while (c != start) {
             const int32_t v = cells[c], i = c / vc, j = c % vc;
-            const bool hasL = i > 0, hasR = i<hc - 1, hasU = j> 0, hasD = j < vc - 1;
-            auto is = [&](bool has, int32_t n) { return has && cells[n] == v - 1; };
-            auto open = [&](bool has, int32_t n) { return has && cells[n] != kCellBlocked; };
+            // A neighbour's value; outside the grid counts as blocked.
+            auto at = [&](int32_t di, int32_t dj) {
+                const int32_t ni = i + di, nj = j + dj;
+                return ni >= 0 && nj >= 0 && ni < hc && nj < vc ? cells[c + di * vc + dj] : kCellBlocked;
+            };
+            static constexpr int32_t kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};     // L, R, U, D
+            static constexpr int32_t kCorners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}}; // DL, DR, UL, UR
             int32_t next = -1;
-            if (is(hasL, c - vc))
-                next = c - vc;
-            else if (is(hasR, c + vc))
-                next = c + vc;
-            else if (is(hasU, c - 1))
-                next = c - 1;
-            else if (is(hasD, c + 1))
-                next = c + 1;
-            else if (allowdiag) {
-                if (is(hasL && hasD, c - vc + 1) && open(hasL, c - vc) && open(hasD, c + 1))
-                    next = c - vc + 1;
-                else if (is(hasR && hasD, c + vc + 1) && open(hasR, c + vc) && open(hasD, c + 1))
-                    next = c + vc + 1;
-                else if (is(hasL && hasU, c - vc - 1) && open(hasL, c - vc) && open(hasU, c - 1))
-                    next = c - vc - 1;
-                else if (is(hasR && hasU, c + vc - 1) && open(hasR, c + vc) && open(hasU, c - 1))
-                    next = c + vc - 1;
-            }
+            for (const auto& [di, dj] : kSides)
+                if (at(di, dj) == v - 1) {
+                    next = c + di * vc + dj;
+                    break;
+                }
+            if (next < 0 && allowdiag)
+                for (const auto& [di, dj] : kCorners)
+                    if (at(di, dj) == v - 1 && at(di, 0) != kCellBlocked && at(0, dj) != kCellBlocked) {
+                        next = c + di * vc + dj;
+                        break;
+                    }
             if (next < 0) { // cannot happen: the cell's own predecessor always qualifies
                 found = false;
                 break;

@@ -55,8 +55,9 @@ Step Potential(CInstance* inst, double x, double y, double stepsize, const RPlan
     const double g = PointDirection(ix, iy, x, y);
     // Directions ever further from the goal's, first on the one side, then on the other; only those
     // within maxrot of where the instance faces, and only where the way ahead is free as well.
-    for (int k = 0; k * st.rotstep < 180; ++k) {
-        const double s = k * st.rotstep;
+    for (int k = 0;; ++k) {
+        const double s = k == 0 ? 0.0 : k * st.rotstep; // 0 first even for an endless increment
+        if (!(s < 180)) break;
         for (int side = k == 0 ? 1 : 0; side < 2; ++side) {
             const double a = side == 0 ? g - s : g + s;
             if (AngleDifference(a, inst->i_direction) > st.maxrot) continue;

@@ -1,0 +1,111 @@
+// Sequences of motion-planning calls with hostile numbers: each op is a byte choosing one of the mp_
+// functions or the two step actions, then its arguments, each a byte choosing a special number (NaN,
+// infinities, huge, negative, small ids and counts) or eight bytes of a double taken as they are.
+// The walker shares the room with a solid block, and one path exists, so steps, paths and grids all
+// have something to work on.
+#include "graphics/Sprite_Class.h"
+#include "runner/Resource_Table.h"
+#include "runner/Run_Global.h"
+#include "runner/Run_State.h"
+#include "script/Code_Function.h"
+#include "script/Variable_Class.h"
+#include "world/Instance_Class.h"
+#include "world/Path_Class.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Calls per input: enough to make grids, fill them and search them a few times.
+constexpr int kMaxOps = 48;
+
+struct Reader {
+    const uint8_t* p;
+    size_t n;
+    bool Byte(uint8_t& b) {
+        if (n == 0) return false;
+        b = *p++, --n;
+        return true;
+    }
+    double Number() {
+        uint8_t k = 0;
+        if (!Byte(k)) return 0;
+        static const double special[] = {std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         1e300,
+                                         -1e300,
+                                         2147483648.0,
+                                         -2147483649.0,
+                                         1e9,
+                                         -1e9,
+                                         0.5,
+                                         -0.5,
+                                         1e-300};
+        constexpr int kSpecial = int(sizeof special / sizeof special[0]);
+        if (k < kSpecial) return special[k];
+        if (k == 255 && n >= 8) {
+            double d = 0;
+            std::memcpy(&d, p, 8);
+            p += 8, n -= 8;
+            return d;
+        }
+        return double(int(k) - kSpecial - 8); // small ids, cells and distances, a few of them negative
+    }
+};
+
+int AddSprite() {
+    auto s = std::make_unique<CSprite>();
+    TBitmap32 bm(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) bm.SetPixel(x, y, (x + y) % 3 ? 0xFFFFFFFFu : 0u);
+    s->i_bitmap.push_back(bm);
+    s->i_numb = 1;
+    s->ComputeMask(false, kBoxAutomatic, {}, kMaskPrecise, 0);
+    return Sprite_Table().Add(std::move(s), "spr");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CRunStateScope scope;
+    Run_Global().Settings.DisplayErrors = false;
+    Variable_ResetGlobals();
+    std::vector<int32_t> ids;
+    for (int32_t id = 0; id < Function_Count(); ++id) {
+        const std::string& name = Function_Name(id);
+        if (name.rfind("mp_", 0) == 0 || name == "action_linear_step" || name == "action_potential_step")
+            ids.push_back(id);
+    }
+    if (ids.empty()) return 0;
+    const int32_t create = Function_Find("mp_grid_create");
+    const int spr = AddSprite();
+    Path_Table().Add(std::make_unique<CPath>(), "pth");
+    CInstance* self = Instance_Add(100001, 0);
+    self->SetSpriteIndex(spr);
+    CInstance* block = Instance_Add(100002, 0);
+    block->SetSpriteIndex(spr);
+    block->i_solid = true;
+    block->SetPosition(12, 3);
+    Reader in{data, size};
+    for (int op = 0; op < kMaxOps; ++op) {
+        uint8_t pick = 0;
+        if (!in.Byte(pick)) break;
+        int32_t id = ids[pick % ids.size()];
+        int32_t argc = Function_ArgCount(id);
+        RValue args[16];
+        for (int32_t i = 0; i < argc && i < 16; ++i) args[i].SetReal(in.Number());
+        // Large grids are allowed but take their memory; the input may not spend the fuzzer's on them.
+        if (id == create && std::fabs(args[2].val) * std::fabs(args[3].val) > 1e6) continue;
+        RValue result;
+        Function_Call(id, self, block, result, args, argc < 0 ? 0 : argc);
+    }
+    Instance_ClearAll();
+    return 0;
+}
