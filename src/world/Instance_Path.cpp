@@ -55,6 +55,9 @@ bool CInstance::Adapt_Path() {
     if (i_pathindex < 0) return false;
     const CPath* path = Path_Table().Get(i_pathindex);
     if (!path || !(path->PathLength() > 0) || i_pathspeed == 0) return false;
+    // A path shrunk to nothing has no way to go along: the instance waits where it is instead of
+    // dividing by the zero scale and running off to an infinite position.
+    if (i_pathscale == 0 || !std::isfinite(i_pathscale)) return false;
     const double length = path->PathLength();
     const double factor = path->Speed(i_pathposition) / (i_pathscale * 100);
     i_pathposition += i_pathspeed * factor / length;

@@ -173,6 +173,14 @@ TEST_F(PathTest, ScaleOrientationAndWaypointSpeeds) {
     EXPECT_NEAR(w->i_pathposition, 0.05, 1e-12);
     EXPECT_EQ(w->i_direction, 90);
 
+    // A scale of nothing stops the walk where it is, with no end reached.
+    With("path_scale = 0");
+    Frames(3);
+    EXPECT_NEAR(w->i_y, 190, 1e-12);
+    EXPECT_NEAR(w->i_pathposition, 0.05, 1e-12);
+    EXPECT_EQ(Log(), "");
+    With("path_scale = 2");
+
     // The waypoints' speed factors set the pace where the instance is.
     Path_Table().Get(line)->ChangePoint(1, 100, 0, 50);
     With("path_start(line, 10, 0, true)");
