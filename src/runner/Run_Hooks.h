@@ -36,6 +36,8 @@ bool Extension_FinalizeAll();
 void DataStructures_GameEnd();
 // Frees every particle system and type (the simple effects' too) and the particles' textures.
 void Particles_GameEnd();
+// The actions forget the particle system, types and emitters they made.
+void Actions_GameEnd();
 void Room_GameStart(int room); // starts the first room as the game's first room
 void Room_GameEnd();           // ends the running room with the game-end flag, frees kept states
 void Room_Change(int room);    // ends the running room and starts another

@@ -301,6 +301,7 @@ void Run_GameStart() {
 void Run_GameEnd() {
     Room_GameEnd();
     Particles_GameEnd();
+    Actions_GameEnd();
     if (Extension_FinalizeAll()) Display_SetCursor(0);
     DataStructures_GameEnd();
     Sound_GameEnd();

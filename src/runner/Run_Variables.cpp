@@ -4,6 +4,7 @@
 #include "runner/Run_Hooks.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
+#include "world/World_Runner.h"
 
 namespace {
 
@@ -232,6 +233,35 @@ std::string Run_Caption(const std::string& roomCaption) {
     if (g.show_lives) c += " " + g.caption_lives + number(g.lives);
     if (g.show_health) c += " " + g.caption_health + number(double(Value_Round(g.health)));
     return c;
+}
+
+double Run_Score() {
+    return G().score;
+}
+void Run_SetScore(double score) {
+    G().score = score;
+}
+double Run_Lives() {
+    return G().lives;
+}
+double Run_Health() {
+    return G().health;
+}
+
+void Run_SetCaptionParts(bool showScore, const std::string& scoreCaption, bool showLives,
+                         const std::string& livesCaption, bool showHealth, const std::string& healthCaption) {
+    RunGlobal& g = G();
+    g.show_score = showScore;
+    g.show_score_set = true;
+    g.caption_score = scoreCaption;
+    g.show_lives = showLives;
+    g.caption_lives = livesCaption;
+    g.show_health = showHealth;
+    g.caption_health = healthCaption;
+}
+
+void Run_SetCursorSprite(int32_t sprite) {
+    G().cursor_sprite = sprite;
 }
 
 void Run_SetLives(double lives) {

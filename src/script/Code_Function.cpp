@@ -26,6 +26,11 @@
     X(WorldPaths)                                                                                            \
     X(WorldPathDrawing)                                                                                      \
     X(WorldMotion)                                                                                           \
+    X(ActionMotion)                                                                                          \
+    X(ActionInstances)                                                                                       \
+    X(ActionControl)                                                                                         \
+    X(ActionDrawing)                                                                                         \
+    X(ActionResources)                                                                                       \
     X(Game)                                                                                                  \
     X(Rooms)                                                                                                 \
     X(Files)                                                                                                 \
@@ -158,6 +163,12 @@ int32_t Function_ArgCount(int32_t id) {
     if (id >= kExtensionIdBase && st.extensions.argCount)
         return st.extensions.argCount(id - kExtensionIdBase);
     return -1;
+}
+
+FunctionRoutine Function_Builtin(std::string_view name) {
+    auto& st = ScriptState();
+    auto f = st.functionIndex.find(std::string(name));
+    return f != st.functionIndex.end() ? st.functions[size_t(f->second)].f_routine : nullptr;
 }
 
 bool Function_Call(int32_t id, CInstance* self, CInstance* other, RValue& result, RValue* args,

@@ -59,6 +59,8 @@ int32_t Function_Count();
 const std::string& Function_Name(int32_t id);
 // Scripts first, then extension functions, then built-ins; -1 when unknown.
 int32_t Function_Find(std::string_view name);
+// The routine of the built-in function of that name, whatever scripts are called; null when none.
+FunctionRoutine Function_Builtin(std::string_view name);
 // Fixed count of a built-in or extension function; -1 for any count (scripts).
 int32_t Function_ArgCount(int32_t id);
 // Calls by id; false when a script or extension function failed (its error is recorded).

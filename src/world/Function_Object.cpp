@@ -5,6 +5,7 @@
 #include "script/Code_Function.h"
 #include "script/Function_Args.h"
 #include "script/Script_State.h"
+#include "world/Action_Library.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
@@ -185,10 +186,6 @@ ZV_FUNCTION(f_timeline_moment_add) {
     if (!tl) return;
     int m = tl->AddMoment(a.Int32(1));
     if (CEvent* ev = tl->Event(m)) ev->AddCodeAction(std::string(a.Str(2))).Compile();
-}
-
-bool Function_ArgumentRelative() {
-    return ScriptState().argumentRelative;
 }
 
 ZV_FUNCTION(f_action_set_timeline) {

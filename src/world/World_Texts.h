@@ -23,5 +23,7 @@ inline constexpr const char* AppendToPath = "Appending to non-existing path.";
 inline constexpr const char* AppendPath = "Appending a non-existing path.";
 inline constexpr const char* DeletePath = "Trying to delete non-existing path.";
 inline constexpr const char* TriggerError = "ERROR in trigger ";
+inline constexpr const char* ActionMove = "Wrong argument to action_move().";
+inline constexpr const char* CannotCompare = "Cannot compare arguments.";
 inline constexpr const char* TriggerCompile = "COMPILATION ERROR in condition of trigger ";
 } // namespace WorldText
