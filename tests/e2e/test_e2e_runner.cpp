@@ -77,9 +77,50 @@ TEST_F(E2E, DemoRunsHeadlessAndDrawsItsBackdrop) {
     EXPECT_EQ(frame->GetPixel(frame->s_w - 1, frame->s_h - 1), 0xFF333D7Bu);
 }
 
+// The second example is made of action lists only. Held left, the basket stops at the wall; left
+// alone, it misses the fruit: three lives go and the no-more-lives event sends the game to its last room.
+TEST_F(E2E, FruitExamplePlaysOnActionListsAlone) {
+    fs::path game = dir / "fruit", input = dir / "input.txt";
+    Result b = Shell(Pack("build " + (kSrc / "examples/fruit").string() + " -o " + game.string()));
+    ASSERT_EQ(b.status, 0) << b.output;
+    std::ofstream(input) << "frame 2\nkey down left\nframe 40\nkey up left\n";
+    auto play = [&](const fs::path& cap) {
+        return Shell(Headless("ZV_SEED=3 ZV_MAX_FRAMES=320 ZV_INPUT=" + input.string() +
+                              " ZV_CAPTURE=" + cap.string() +
+                              " ZV_CAPTURE_FRAMES=1,38,300 ZV_AUDIO_OUT=" + (dir / "audio.wav").string()) +
+                     game.string());
+    };
+    Result r = play(dir / "cap");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
+    auto start = TBitmap32_LoadPNG((dir / "cap/frame_1.png").string());
+    auto left = TBitmap32_LoadPNG((dir / "cap/frame_38.png").string());
+    auto over = TBitmap32_LoadPNG((dir / "cap/frame_300.png").string());
+    ASSERT_TRUE(start && left && over) << r.output;
+    auto count = [](const TBitmap32& f, int x0, int y0, int x1, int y1, auto match) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(f.GetPixel(x, y) & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    // Colours as 0xRRGGBB: the hearts' red, the basket's two browns, the game-over room's colour.
+    auto heart = [](uint32_t c) { return c == 0xEB3246u; };
+    auto basket = [](uint32_t c) { return c == 0xB97D3Cu || c == 0x78461Eu; };
+    EXPECT_GT(count(*start, 380, 0, 480, 30, heart), 3 * 60);
+    EXPECT_GT(count(*start, 200, 320, 280, 352, basket), 300);
+    EXPECT_GT(count(*left, 16, 320, 70, 352, basket), 300);
+    EXPECT_EQ(count(*left, 70, 320, 464, 352, basket), 0);
+    EXPECT_EQ(over->GetPixel(5, 5) & 0xFFFFFF, 0x4A1028u);
+    EXPECT_EQ(count(*over, 0, 0, 480, 40, heart), 0);
+    // The run repeats exactly.
+    Result again = play(dir / "cap2");
+    ASSERT_EQ(again.status, 0);
+    EXPECT_TRUE(Bytes(dir / "cap/frame_300.png") == Bytes(dir / "cap2/frame_300.png"));
+}
+
 TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
     // The demo and every good fixture project of the tests.
-    std::vector<fs::path> projects = {kSrc / "examples/demo"};
+    std::vector<fs::path> projects = {kSrc / "examples/demo", kSrc / "examples/fruit"};
     for (const auto& suite : fs::directory_iterator(kSrc / "tests"))
         if (fs::is_directory(suite.path() / "fixtures"))
             for (const auto& p : fs::directory_iterator(suite.path() / "fixtures"))

@@ -1,8 +1,11 @@
 // Small games built by zvpack and played headless by zvrunner; they tell what happened through
 // show_debug_message, which the runner writes to standard output.
+#include "graphics/BM32_Bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -153,4 +156,34 @@ TEST(WorldE2E, MotionPlanningAroundAWall) {
               "linear path 0\npotential path 1\nstill at 32,160\n"
               // Then it steers round the wall one step per frame, drawing the grid each frame.
               "arrived after 91 steps at 288,160\n");
+}
+
+// Action lists as the project writes them: relative variables and functions, NOT, else, repeat and
+// applies-to by name; the drawing actions draw what the same drawing written as code draws.
+TEST(WorldE2E, ActionListsFromTheProjectDrawAsCodeDraws) {
+    fs::path cap = fs::temp_directory_path() / ("zv_world_e2e_cap_" + std::to_string(::getpid()));
+    fs::remove_all(cap);
+    Result r = Play("actions", 2, "ZV_CAPTURE=" + cap.string() + " ZV_CAPTURE_FRAMES=2");
+    EXPECT_EQ(Joined(r.lines), "x 15 hspeed 2\ntargets 3 2\n");
+    auto frame = TBitmap32_LoadPNG((cap / "frame_2.png").string());
+    fs::remove_all(cap);
+    ASSERT_TRUE(frame);
+    // Each band of action drawing matches the band of code drawing 30 pixels below it, and is not empty.
+    // (Colours interpolated across a shape may round one step apart at another height.)
+    auto apart = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return true;
+        return false;
+    };
+    for (int top : {5, 75}) {
+        int lit = 0, differ = 0;
+        for (int y = top; y < top + 30; ++y)
+            for (int x = 0; x < frame->s_w; ++x) {
+                uint32_t a = frame->GetPixel(x, y), b = frame->GetPixel(x, y + 30);
+                if ((a & 0xFFFFFF) != 0) ++lit;
+                if (apart(a, b)) ++differ;
+            }
+        EXPECT_GT(lit, 200) << top;
+        EXPECT_EQ(differ, 0) << top;
+    }
 }
