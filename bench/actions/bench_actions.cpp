@@ -141,7 +141,13 @@ Figure Measure(bool actions) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "bench_actions actions" (or "code") runs one side alone, for a profiler.
+    if (argc > 1) {
+        Figure f = Measure(std::string(argv[1]) == "actions");
+        std::printf("%s %.3f ms/frame\n", argv[1], f.ms);
+        return 0;
+    }
     Figure bestActions{1e9, 0}, bestCode{1e9, 0};
     for (int run = 0; run < 5; ++run) {
         Figure a = Measure(true), c = Measure(false);

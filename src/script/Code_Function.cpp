@@ -171,6 +171,11 @@ FunctionRoutine Function_Builtin(std::string_view name) {
     return f != st.functionIndex.end() ? st.functions[size_t(f->second)].f_routine : nullptr;
 }
 
+FunctionRoutine Function_Routine(int32_t id) {
+    auto& st = ScriptState();
+    return id >= 0 && id < int32_t(st.functions.size()) ? st.functions[size_t(id)].f_routine : nullptr;
+}
+
 bool Function_Call(int32_t id, CInstance* self, CInstance* other, RValue& result, RValue* args,
                    int32_t argc) {
     auto& st = ScriptState();
@@ -230,6 +235,10 @@ void Function_SetStrictArguments(bool on) {
 bool Function_StrictArguments() {
     return ScriptState().strictArguments;
 }
+bool& Function_ArgumentRelativeFlag() {
+    return ScriptState().argumentRelative;
+}
+
 void Function_SetArgumentRelative(bool on) {
     ScriptState().argumentRelative = on;
 }

@@ -61,6 +61,8 @@ const std::string& Function_Name(int32_t id);
 int32_t Function_Find(std::string_view name);
 // The routine of the built-in function of that name, whatever scripts are called; null when none.
 FunctionRoutine Function_Builtin(std::string_view name);
+// The routine of built-in function id; null for scripts, extension functions and unknown ids.
+FunctionRoutine Function_Routine(int32_t id);
 // Fixed count of a built-in or extension function; -1 for any count (scripts).
 int32_t Function_ArgCount(int32_t id);
 // Calls by id; false when a script or extension function failed (its error is recorded).
@@ -111,6 +113,9 @@ void Function_SetStrictArguments(bool on);
 bool Function_StrictArguments();
 // Set while an action with its relative flag runs.
 void Function_SetArgumentRelative(bool on);
+// The flag itself, for the action executor, which sets it around every action it performs; it lives
+// as long as the script state.
+bool& Function_ArgumentRelativeFlag();
 
 // Limits that turn runaway code into an orderly error.
 constexpr int32_t kMaxCallDepth = 2000;

@@ -31,6 +31,10 @@ void CAction::Clear() {
     act_codecode.reset();
     for (auto& v : act_argvalue) v = RValue();
     for (auto& c : act_argcode) c.reset();
+    act_routine = nullptr;
+    act_argvar.fill(-1);
+    act_varid = -1;
+    act_varvalue = RValue();
 }
 
 bool CAction::LoadFromStream(CStream& s) {

@@ -2,6 +2,7 @@
 // This is the data side; compiling the code and arguments and performing actions come later.
 #pragma once
 
+#include "script/Code_Function.h"
 #include "script/Variable_Value.h"
 
 #include <array>
@@ -72,6 +73,15 @@ class CAction {
     std::shared_ptr<const CCode> act_codecode;
     std::array<RValue, kActionMaxArgs> act_argvalue;
     std::array<std::shared_ptr<const CCode>, kActionMaxArgs> act_argcode;
+    // The built-in routine itself when the function is a built-in one taking exactly the action's
+    // arguments, for the executor's fast path; null otherwise.
+    FunctionRoutine act_routine = nullptr;
+    // More for the fast path: per argument, the variable it only names (-1 when it is more than a
+    // name); for a variable action whose target is a name and whose value is a constant, the target
+    // (-1 otherwise) and the value.
+    std::array<int32_t, kActionMaxArgs> act_argvar;
+    int32_t act_varid = -1;
+    RValue act_varvalue;
 
     // Resolves the function, turns variable and code actions into code, compiles the code and the
     // arguments. A failure is reported as fatal in the running context and gives false.
@@ -82,3 +92,7 @@ class CInstance;
 // Performing one action for (self, other); the answer of a question (inverted by its NOT option).
 void PerformAction(CInstance* self, CInstance* other, const CAction& a);
 bool PerformQuestion(CInstance* self, CInstance* other, const CAction& a);
+
+// The same for an executor that looked up the relative flag once (Function_ArgumentRelativeFlag) and
+// calls built-in routines straight. The result of the action.
+RValue Action_PerformFast(CInstance* self, CInstance* other, const CAction& a, bool& relative);

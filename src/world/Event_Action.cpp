@@ -4,6 +4,7 @@
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_State.h"
+#include "script/Variable_Class.h"
 #include "world/Action_Class.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
@@ -11,6 +12,8 @@
 #include "world/World_Texts.h"
 
 #include <algorithm>
+#include <new>
+#include <string_view>
 
 namespace {
 
@@ -60,7 +63,61 @@ RValue Run(CInstance* self, CInstance* other, const CAction& a) {
     return result;
 }
 
+// The text as a plain variable name (no owner, no index), or empty.
+std::string_view PlainName(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (t.empty() || !letter(t[0])) return {};
+    for (char c : t)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return {};
+    return t;
+}
+
+// Argument i on the fast path: a plain name is read as the language reads it; anything else, and a
+// read that fails (the general path reports why), goes the general way.
+void ArgumentFast(const CAction& a, int i, CInstance* self, CInstance* other, RValue& out) {
+    int32_t id = a.act_argvar[size_t(i)];
+    if (id >= 0 && Variable_Read(RVarContext{self, other, nullptr}, kOwnerUnqualified, id, 0, out)) return;
+    Argument(a, i, self, other, out);
+}
+
+// A variable action "name = constant" or "name += constant" done as the language does it; false
+// (nothing changed) where the general path must run the action's code: a global variable, a missing
+// value, kinds that do not add up as two reals, a variable that cannot be written.
+bool AssignFast(CInstance* self, const CAction& a) {
+    const int32_t id = a.act_varid;
+    if (!self || Variable_IsGlobalVar(id)) return false;
+    if (!a.act_relative) return Variable_WriteInstance(self, id, 0, a.act_varvalue);
+    RValue v;
+    if (!a.act_varvalue.IsReal() || !Variable_ReadInstance(self, id, 0, v) || !v.IsReal()) return false;
+    v.val += a.act_varvalue.val;
+    return Variable_WriteInstance(self, id, 0, v);
+}
+
 } // namespace
+
+RValue Action_PerformFast(CInstance* self, CInstance* other, const CAction& a, bool& relative) {
+    if (!a.act_routine && (a.act_exetype != EXE_CODE || a.act_argumentcount > 0 || !a.act_codecode))
+        return Run(self, other, a);
+    RValue result;
+    const bool prevRelative = relative;
+    relative = a.act_userelative && a.act_relative;
+    if (a.act_routine) {
+        // The routine takes exactly these arguments (Compile made sure): only they are made, since
+        // clearing a whole row of slots costs more than most actions do.
+        alignas(RValue) unsigned char raw[sizeof(RValue) * kActionMaxArgs];
+        RValue* args = reinterpret_cast<RValue*>(raw);
+        const int32_t n = a.act_argumentcount;
+        for (int32_t i = 0; i < n; ++i) ArgumentFast(a, i, self, other, *new (&args[i]) RValue());
+        a.act_routine(self, other, n, result, args);
+        for (int32_t i = 0; i < n; ++i) args[i].~RValue();
+    } else if (a.act_varid < 0 || !AssignFast(self, a)) {
+        a.act_codecode->ExecuteAndReport(self, other, result);
+    }
+    relative = prevRelative;
+    return result;
+}
 
 bool CAction::Compile() {
     if (act_compiled) return true;
@@ -68,8 +125,16 @@ bool CAction::Compile() {
         act_functionid = Function_Find(act_functionname);
         if (act_functionid < 0) RunnerForm_Message(WorldText::NoActionFunction + act_functionname);
     }
+    act_varid = -1;
     if (act_kind == ACT_VARIABLE) {
         act_codestring = act_argstring[0] + (act_relative ? " += " : " = ") + act_argstring[1];
+        std::string_view name = PlainName(act_argstring[0]);
+        CCode value(act_argstring[1], true);
+        if (!name.empty() && value.Compile() && value.i_kind == kCodeConstant) {
+            act_varid = Variable_Find(name);
+            act_varvalue = value.i_value;
+        }
+        Code_ClearError();
         act_kind = ACT_NORMAL;
         act_argumentcount = 0;
     } else if (act_kind == ACT_CODE) {
@@ -98,9 +163,17 @@ bool CAction::Compile() {
             act_argvalue[size_t(i)] = code->i_value;
             kind = -1;
         } else {
+            std::string_view name = PlainName(text);
+            act_argvar[size_t(i)] = name.empty() ? -1 : Variable_Find(name);
             act_argcode[size_t(i)] = std::move(code);
             kind = 0;
         }
+    }
+    act_routine = nullptr;
+    if (act_exetype == EXE_FUNCTION && act_functionid >= 0 && act_functionid < kScriptIdBase &&
+        act_argumentcount == n) {
+        int32_t count = Function_ArgCount(act_functionid);
+        if (count == n || count < 0) act_routine = Function_Routine(act_functionid);
     }
     act_compiled = true;
     return true;

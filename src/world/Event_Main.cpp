@@ -2,9 +2,11 @@
 // (blocks, questions, else, repeat, exit, applies-to), and the per-kind event lists the frame walks.
 #include "runner/Resource_Table.h"
 #include "runner/Run_Error.h"
+#include "runner/Run_Global.h"
 #include "runner/Run_Hooks.h"
 #include "runner/Run_State.h"
 #include "script/Code_Class.h"
+#include "script/Code_Function.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -41,7 +45,9 @@ void FillContext(ErrorContext& c) {
 
 class CExecutor {
   public:
-    CExecutor(const CEvent& ev, CInstance* self, CInstance* other) : m_ev(ev), m_self(self), m_other(other) {}
+    CExecutor(const CEvent& ev, CInstance* self, CInstance* other, WorldRun& w)
+        : m_ev(ev), m_self(self), m_other(other), m_current(w.current), m_fast(w.actionsFast),
+          m_relative(Function_ArgumentRelativeFlag()), m_request(Run_Global().RoomChangeRequest) {}
 
     void Run() {
         int p = 0;
@@ -68,16 +74,30 @@ class CExecutor {
         return p + 1;
     }
 
+    bool Pending() const { return m_fast ? m_request != kRequestNone : World_Pending(); }
+
+    void Act(CInstance* self, CInstance* other, const CAction& a) {
+        if (m_fast)
+            Action_PerformFast(self, other, a, m_relative);
+        else
+            PerformAction(self, other, a);
+    }
+    bool Question(CInstance* self, CInstance* other, const CAction& a) {
+        if (!m_fast) return PerformQuestion(self, other, a);
+        bool yes = Action_PerformFast(self, other, a, m_relative).val >= 0.5;
+        return a.act_isnot ? !yes : yes;
+    }
+
     // The answer of a question for its targets.
     bool Ask(const CAction& a) {
-        if (!a.act_useapplyto || a.act_who == kOwnerSelf) return PerformQuestion(m_self, m_other, a);
-        if (a.act_who == kOwnerOther) return PerformQuestion(m_other, m_self, a);
+        if (!a.act_useapplyto || a.act_who == kOwnerSelf) return Question(m_self, m_other, a);
+        if (a.act_who == kOwnerOther) return Question(m_other, m_self, a);
         if (a.act_who < 0 || !Object_Table().Exists(a.act_who)) return true;
         const auto& list = Instance_Table().OfObjectRecursive(a.act_who);
         for (size_t i = 0, n = list.size(); i < n && i < list.size(); ++i) {
             CInstance* inst = list[i];
             if (inst->i_marked) continue;
-            if (!PerformQuestion(inst, m_other, a)) return false;
+            if (!Question(inst, m_other, a)) return false;
         }
         return true;
     }
@@ -85,11 +105,11 @@ class CExecutor {
     // Performs a plain action for its targets; false when a room change stopped it.
     bool Perform(const CAction& a) {
         if (!a.act_useapplyto || a.act_who == kOwnerSelf) {
-            PerformAction(m_self, m_other, a);
+            Act(m_self, m_other, a);
             return true;
         }
         if (a.act_who == kOwnerOther) {
-            PerformAction(m_other, m_self, a);
+            Act(m_other, m_self, a);
             return true;
         }
         if (a.act_who < 0 || !Object_Table().Exists(a.act_who)) return true;
@@ -97,15 +117,15 @@ class CExecutor {
         std::vector<CInstance*> targets = Instance_Table().OfObjectRecursive(a.act_who);
         for (CInstance* inst : targets) {
             if (inst->i_marked) continue;
-            PerformAction(inst, m_other, a);
-            if (World_Pending()) return false;
+            Act(inst, m_other, a);
+            if (Pending()) return false;
         }
         return true;
     }
 
     int Exec(int p) {
-        if (p >= Count() || World_Pending()) return kStop;
-        World_Run().current.action = p;
+        if (p >= Count() || Pending()) return kStop;
+        m_current.action = p;
         const CAction& a = *m_ev.e_actions[size_t(p)];
         int next;
         if (a.act_kind == ACT_BEGIN) {
@@ -134,16 +154,27 @@ class CExecutor {
             if (!Perform(a)) return kStop;
             next = p + 1;
         }
-        if (World_Pending()) return kStop;
+        if (Pending()) return kStop;
         return next;
     }
 
     const CEvent& m_ev;
     CInstance* m_self;
     CInstance* m_other;
+    // Looked up once: the running event's state, the path chosen, the relative flag of the actions,
+    // the core's room request.
+    REventState& m_current;
+    const bool m_fast;
+    bool& m_relative;
+    const int32_t& m_request;
 };
 
 } // namespace
+
+WorldRun::WorldRun() {
+    const char* general = std::getenv("ZV_ACTIONS_GENERAL");
+    actionsFast = !(general && std::string_view(general) == "1");
+}
 
 WorldRun& World_Run() {
     return g_Run->Get<WorldRun>();
@@ -192,7 +223,7 @@ void Event_InstallErrorContext() {
 void Event_ExecuteActions(const CEvent& ev, CInstance* self, CInstance* other) {
     ErrorContext& c = Error_Context();
     if (!c.Fill) c.Fill = FillContext;
-    CExecutor(ev, self, other).Run();
+    CExecutor(ev, self, other, World_Run()).Run();
 }
 
 void PerformEventFrom(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {

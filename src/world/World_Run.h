@@ -22,7 +22,11 @@ struct REventState {
 };
 
 struct WorldRun {
+    WorldRun();
     REventState current;
+    // Action lists run on the executor's fast path (state looked up once per list, built-in routines
+    // called straight); ZV_ACTIONS_GENERAL=1 keeps them on the general path.
+    bool actionsFast = true;
     // Per kind, per event number: the objects having that event (own or inherited), ascending.
     std::vector<std::vector<std::vector<int32_t>>> lists;
     std::vector<std::pair<int32_t, int32_t>> colPairs;
