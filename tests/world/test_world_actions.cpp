@@ -615,3 +615,40 @@ TEST_F(ActionTest, ArgumentKindsAndConstantFolding) {
     EXPECT_EQ(Function_ArgCount(Function_Find("action_draw_health")), 6);
     EXPECT_EQ(Function_ArgCount(Function_Find("action_highscore")), 0);
 }
+
+// The particle actions keep one system with type and emitter slots of their own. In a fresh game the
+// system they make is the first one, 0.
+TEST_F(ActionTest, ParticleActionsWorkOnTheirOwnSystemTypesAndEmitters) {
+    RunTable({
+        {"a burst",
+         {F("action_partsyst_create", {"5"}),
+          F("action_parttype_create", {"3", "pt_shape_pixel", "-1", "1", "1", "0"}),
+          F("action_parttype_life", {"3", "10", "10"}),
+          F("action_parttype_color", {"3", "1", "c_red", "c_blue", "1", "0"}),
+          F("action_parttype_speed", {"3", "1", "2", "0", "360", "0.1"}),
+          F("action_parttype_gravity", {"3", "0.2", "270"}),
+          F("action_partemit_create", {"6", "ps_shape_rectangle", "0", "10", "0", "10"}).Rel(),
+          F("action_partemit_burst", {"6", "3", "5"})},
+         "string(part_system_exists(0)) + \" \" + string(part_particles_count(0))",
+         "1 5"},
+        {"a missing type or emitter emits nothing",
+         {F("action_partemit_burst", {"6", "9", "5"}), F("action_partemit_burst", {"2", "3", "5"}),
+          F("action_partemit_burst", {"60", "3", "5"})},
+         "part_particles_count(0)",
+         "5"},
+        {"cleared", {F("action_partsyst_clear")}, "part_particles_count(0)", "0"},
+        {"destroyed",
+         {F("action_partemit_destroy", {"6"}), F("action_partsyst_destroy")},
+         "part_system_exists(0)",
+         "0"},
+        // Game code took the system away: the next emitter makes a new one.
+        {"made again",
+         {F("action_partsyst_create", {"0"}), Code("part_system_destroy(0)"),
+          F("action_partemit_create", {"0", "0", "0", "1", "0", "1"}),
+          F("action_partemit_burst", {"0", "3", "2"})},
+         "string(part_system_exists(0)) + \" \" + string(part_particles_count(0))",
+         "1 2"},
+        {"no CD", Asked(Q("action_cd_present")), "\"\"", "F"},
+        {"no CD playing", Asked(Q("action_cd_playing")), "\"\"", "F"},
+    });
+}
