@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_actions: the two step events did not do the same\n");
         return 1;
     }
-    std::printf("(%d instances, %d frames; the step phase only)\n", kInstances, kFrames);
+    const char* general = std::getenv("ZV_ACTIONS_GENERAL");
+    std::printf("(%d instances, %d frames; the step phase only; the executor's %s path)\n", kInstances,
+                kFrames, general && std::string(general) == "1" ? "general" : "fast");
     std::printf("ACTIONS_RATIO %.2f\n", bestActions.ms / bestCode.ms);
     return 0;
 }
