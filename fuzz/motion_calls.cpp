@@ -3,6 +3,7 @@
 // infinities, huge, negative, small ids and counts) or eight bytes of a double taken as they are.
 // The walker shares the room with a solid block, and one path exists, so steps, paths and grids all
 // have something to work on.
+#include "Fuzz_Reader.h"
 #include "graphics/Sprite_Class.h"
 #include "runner/Resource_Table.h"
 #include "runner/Run_Global.h"
@@ -24,41 +25,6 @@ namespace {
 
 // Calls per input: enough to make grids, fill them and search them a few times.
 constexpr int kMaxOps = 48;
-
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    bool Byte(uint8_t& b) {
-        if (n == 0) return false;
-        b = *p++, --n;
-        return true;
-    }
-    double Number() {
-        uint8_t k = 0;
-        if (!Byte(k)) return 0;
-        static const double special[] = {std::numeric_limits<double>::quiet_NaN(),
-                                         std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(),
-                                         1e300,
-                                         -1e300,
-                                         2147483648.0,
-                                         -2147483649.0,
-                                         1e9,
-                                         -1e9,
-                                         0.5,
-                                         -0.5,
-                                         1e-300};
-        constexpr int kSpecial = int(sizeof special / sizeof special[0]);
-        if (k < kSpecial) return special[k];
-        if (k == 255 && n >= 8) {
-            double d = 0;
-            std::memcpy(&d, p, 8);
-            p += 8, n -= 8;
-            return d;
-        }
-        return double(int(k) - kSpecial - 8); // small ids, cells and distances, a few of them negative
-    }
-};
 
 int AddSprite() {
     auto s = std::make_unique<CSprite>();
@@ -93,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block->SetSpriteIndex(spr);
     block->i_solid = true;
     block->SetPosition(12, 3);
-    Reader in{data, size};
+    FuzzReader in{data, size};
     for (int op = 0; op < kMaxOps; ++op) {
         uint8_t pick = 0;
         if (!in.Byte(pick)) break;

@@ -1,6 +1,7 @@
 // Sequences of particle and effect calls with hostile numbers: each op is a byte choosing one of the
 // part_ and effect_ functions, then its arguments, each a byte choosing a special number (NaN,
 // infinities, huge, negative, ids near those made) or eight bytes of a double taken as they are.
+#include "Fuzz_Reader.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_State.h"
 #include "script/Code_Function.h"
@@ -19,41 +20,6 @@ namespace {
 // Calls per input: enough to make types, systems and elements and step them a few times.
 constexpr int kMaxOps = 64;
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    bool Byte(uint8_t& b) {
-        if (n == 0) return false;
-        b = *p++, --n;
-        return true;
-    }
-    double Number() {
-        uint8_t k = 0;
-        if (!Byte(k)) return 0;
-        static const double special[] = {std::numeric_limits<double>::quiet_NaN(),
-                                         std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(),
-                                         1e300,
-                                         -1e300,
-                                         2147483648.0,
-                                         -2147483649.0,
-                                         1e9,
-                                         -1e9,
-                                         0.5,
-                                         -0.5,
-                                         1e-300};
-        constexpr int kSpecial = int(sizeof special / sizeof special[0]);
-        if (k < kSpecial) return special[k];
-        if (k == 255 && n >= 8) {
-            double d = 0;
-            std::memcpy(&d, p, 8);
-            p += 8, n -= 8;
-            return d;
-        }
-        return double(int(k) - kSpecial - 8); // small ids and counts, a few of them negative
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (ids.empty()) return 0;
     CInstance self(100001, 0);
-    Reader in{data, size};
+    FuzzReader in{data, size};
     for (int op = 0; op < kMaxOps; ++op) {
         uint8_t pick = 0;
         if (!in.Byte(pick)) break;

@@ -3,6 +3,7 @@
 // step of the instance along its path, then the function's arguments, each a byte choosing a special
 // number (NaN, infinities, huge, negative, indices near those made) or eight bytes of a double taken
 // as they are.
+#include "Fuzz_Reader.h"
 #include "runner/Resource_Table.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_State.h"
@@ -29,41 +30,6 @@ constexpr size_t kMaxPoints = 2048;
 // Picks from here on are steps of the instance; those below choose a function.
 constexpr uint8_t kWalkPick = 224;
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    bool Byte(uint8_t& b) {
-        if (n == 0) return false;
-        b = *p++, --n;
-        return true;
-    }
-    double Number() {
-        uint8_t k = 0;
-        if (!Byte(k)) return 0;
-        static const double special[] = {std::numeric_limits<double>::quiet_NaN(),
-                                         std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(),
-                                         1e300,
-                                         -1e300,
-                                         2147483648.0,
-                                         -2147483649.0,
-                                         1e9,
-                                         -1e9,
-                                         0.5,
-                                         -0.5,
-                                         1e-300};
-        constexpr int kSpecial = int(sizeof special / sizeof special[0]);
-        if (k < kSpecial) return special[k];
-        if (k == 255 && n >= 8) {
-            double d = 0;
-            std::memcpy(&d, p, 8);
-            p += 8, n -= 8;
-            return d;
-        }
-        return double(int(k) - kSpecial - 8); // small indices, counts and speeds, a few negative
-    }
-};
-
 size_t TotalPoints() {
     size_t total = 0;
     for (const auto& p : Path_Table().items)
@@ -84,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (ids.empty()) return 0;
     CInstance self(100001, 0);
-    Reader in{data, size};
+    FuzzReader in{data, size};
     for (int op = 0; op < kMaxOps; ++op) {
         uint8_t pick = 0;
         if (!in.Byte(pick)) break;
