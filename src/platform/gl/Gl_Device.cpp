@@ -93,13 +93,15 @@ void FreeSurface(GlSurface& s) {
 
 // The drawing area acts as a window's back buffer without alpha: its alpha is 1 from every clear and
 // drawing never writes it (the colour mask), so blend factors that read the destination alpha see 1
-// and what is read back is opaque. Stored as RGBA all the same, so that presenting is a plain copy.
+// and what is read back is opaque. Stored with alpha all the same, and in the window's byte order: the
+// unsized format with BGRA data lets the driver choose that, so presenting is a plain copy. With a
+// sized RGBA8 the software renderer converted every pixel through a shader, a third of a small frame.
 bool MakeSurface(GlSurface& s, int32_t w, int32_t h, bool withDepth) {
     s.w = w;
     s.h = h;
     glGenTextures(1, &s.color);
     glBindTexture(GL_TEXTURE_2D, s.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
