@@ -6,6 +6,7 @@
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
+#include "runner/Run_Hooks.h"
 #include "runner/Run_State.h"
 
 #include <algorithm>
@@ -169,4 +170,9 @@ void Surface_FreeAll() {
     Surface_ResetTarget();
     for (size_t i = 0; i < s.slots.size(); ++i) Surface_Free(int32_t(i));
     s.slots.clear();
+    Platform_GpuReleaseParkedDepth();
+}
+
+void Surface_EndFrame() {
+    Platform_GpuAgeParkedDepth();
 }

@@ -74,6 +74,15 @@ bool Platform_GpuTextureExists(GpuTexture t);
 // Textures alive now; lets tests see that freeing gives them back.
 int32_t Platform_GpuTextureCount();
 
+// The depth buffer of a texture drawn into is parked when the texture is freed: a new target of the
+// same size takes it instead of making one, and it is released after this many steps unused.
+constexpr int32_t kGpuParkedDepthSteps = 60;
+// One step has passed: counts the parked depth buffers down and releases those whose time is up.
+void Platform_GpuAgeParkedDepth();
+// Releases every parked depth buffer (a device reset, the end of the game).
+void Platform_GpuReleaseParkedDepth();
+int32_t Platform_GpuParkedDepthCount();
+
 // Drawing into a texture: from now on every draw and clear lands in it (0: the drawing area again),
 // with the texture's own depth and stencil, and alpha written as the blending gives it. False for an
 // unknown texture or one the card cannot draw into; the target is then unchanged.

@@ -90,6 +90,8 @@ bool Display_FullScreen();
 void Display_SetCursor(int32_t cursor);
 // After each present: serves a device reset asked for during the frame.
 void Display_FramePresented();
+// At the end of each frame: what freed surfaces left for reuse ages by one step.
+void Surface_EndFrame();
 // Sleeps until the display's next refresh.
 void Display_WaitVSync();
 // Room transitions. Before a room ends (not at game end), the old room's picture is kept for the

@@ -98,6 +98,7 @@ void EndFrame() {
     rg.FrameCounter += 1;
     rg.CursorFrame += 1;
     Input_EndFrame();
+    Surface_EndFrame();
 }
 
 // Each event phase may request a room change, which skips the rest of the frame; the phases that run

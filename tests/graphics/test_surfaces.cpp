@@ -4,6 +4,8 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Surface.h"
+#include "platform/Platform_Gpu.h"
+#include "runner/Run_Hooks.h"
 #include "runner/Run_Error.h"
 
 #include <filesystem>
@@ -32,6 +34,33 @@ TEST_F(DrawTest, SurfacesTakeTheLowestFreeIdAndAnswerForInvalidOnes) {
                    {"surface_create(100000, 100000)", -1}, {"surface_create(-5, 10)", -1},
                    {"surface_create(1, 1000000000)", -1}};
     for (const auto& c : invalid) EXPECT_EQ(Value(c.code), c.value) << c.code;
+}
+
+TEST_F(DrawTest, AFreedSurfacesDepthBufferWaitsSixtyStepsForOneOfItsSize) {
+    ASSERT_EQ(Platform_GpuParkedDepthCount(), 0);
+    // The first user leaves depth behind; whoever takes the buffer next starts from a cleared one.
+    Run("d3d_start(); d3d_set_hidden(true); draw_set_color(c_red); a = surface_create(100, 50); "
+        "surface_set_target(a);"
+        "d3d_draw_floor(0, 0, -10, 100, 50, -10, -1, 1, 1); surface_reset_target(); surface_free(a)");
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 1);
+    Run("b = surface_create(30, 30)"); // another size makes its own
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 1);
+    Run("a = surface_create(100, 50)"); // takes the parked one
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 0);
+    Run("surface_set_target(a); draw_set_color(c_lime); d3d_draw_floor(0, 0, -20, 100, 50, -20, -1, 1, 1);"
+        "surface_reset_target()");
+    EXPECT_EQ(Value("surface_getpixel(a, 50, 25)"), 0x00FF00);
+    Run("surface_free(a); surface_free(b)");
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 2);
+    for (int32_t step = 1; step < kGpuParkedDepthSteps; ++step) Surface_EndFrame();
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 2);
+    Surface_EndFrame();
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 0);
+    // A device reset (and the end of the game) releases them at once.
+    Run("a = surface_create(16, 16); surface_free(a)");
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 1);
+    Surface_FreeAll();
+    EXPECT_EQ(Platform_GpuParkedDepthCount(), 0);
 }
 
 TEST_F(DrawTest, ASurfaceIsDrawnIntoWithItsOwnProjectionAndShownUnflipped) {

@@ -218,6 +218,12 @@ struct DepthRecord {
     bool settled = false;
 };
 
+struct ParkedDepth {
+    GLuint buffer = 0;
+    int32_t w = 0, h = 0;
+    int32_t stepsLeft = 0;
+};
+
 struct GlRenderState {
     bool ready = false, failed = false;
     Program programs[kModes];
@@ -247,6 +253,8 @@ struct GlRenderState {
     // Whatever comes to draw with depth writes must drop these records.
     DepthRecord depth[2];
     int32_t nextDepth = 0;
+    // Depth buffers of freed targets, kept a while for a new target of the same size.
+    std::vector<ParkedDepth> parked;
 };
 
 GlRenderState& R() {
@@ -412,10 +420,18 @@ GLuint TextureFramebuffer(TextureSlot& s) {
     GLint drawn = 0, read = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    glGenRenderbuffers(1, &s.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.w, s.h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    std::vector<ParkedDepth>& parked = R().parked;
+    auto same = std::find_if(parked.begin(), parked.end(),
+                             [&](const ParkedDepth& p) { return p.w == s.w && p.h == s.h; });
+    if (same != parked.end()) {
+        s.depth = same->buffer;
+        parked.erase(same);
+    } else {
+        glGenRenderbuffers(1, &s.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.w, s.h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     glGenFramebuffers(1, &s.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.name, 0);
@@ -441,8 +457,13 @@ void FreeFramebuffer(TextureSlot& s) {
     for (DepthRecord& d : r.depth)
         if (s.fbo && d.target == s.fbo) d = DepthRecord{};
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    if (s.depth) r.parked.push_back(ParkedDepth{s.depth, s.w, s.h, kGpuParkedDepthSteps});
     s.fbo = s.depth = 0;
+}
+
+void ReleaseParkedDepth() {
+    for (const ParkedDepth& p : R().parked) glDeleteRenderbuffers(1, &p.buffer);
+    R().parked.clear();
 }
 
 // Binds what the game draws into: the drawing area or the target texture.
@@ -795,6 +816,7 @@ void Gl_RenderDestroy() {
             FreeFramebuffer(s);
             if (s.name) glDeleteTextures(1, &s.name);
         }
+        ReleaseParkedDepth();
         DeletePrograms();
         glDeleteVertexArrays(1, &r.vao);
         glDeleteBuffers(1, &r.vbo);
@@ -885,6 +907,22 @@ void Platform_GpuTextureFree(GpuTexture t) {
     s->name = 0;
     r.freeSlots.push_back(t & kSlotMask);
     --r.liveTextures;
+}
+
+void Platform_GpuAgeParkedDepth() {
+    std::vector<ParkedDepth>& parked = R().parked;
+    if (parked.empty() || !Platform_DeviceExists()) return;
+    for (ParkedDepth& p : parked)
+        if (--p.stepsLeft <= 0) glDeleteRenderbuffers(1, &p.buffer);
+    std::erase_if(parked, [](const ParkedDepth& p) { return p.stepsLeft <= 0; });
+}
+
+void Platform_GpuReleaseParkedDepth() {
+    if (Platform_DeviceExists()) ReleaseParkedDepth();
+}
+
+int32_t Platform_GpuParkedDepthCount() {
+    return int32_t(R().parked.size());
 }
 
 bool Platform_GpuTextureExists(GpuTexture t) {
