@@ -128,6 +128,27 @@ void GR_Draw_Transformed(int32_t tex, int32_t color, double alpha, double angle,
     Quad(px, py, col, 0, 0, double(s->w) / s->tw, double(s->h) / s->th);
 }
 
+void GR_Draw_Upright(int32_t tex, int32_t color, double alpha, double scale, double x, double y, double xorig,
+                     double yorig) {
+    const RTextureSlot* s = UseTexture(tex);
+    if (!s) return;
+    double px[4], py[4];
+    Corners(x, y, -scale * xorig - 0.5, scale * (s->w - xorig) - 0.5, -scale * yorig - 0.5,
+            scale * (s->h - yorig) - 0.5, 0, px, py);
+    uint32_t c = GR_DeviceColor(color, alpha);
+    if (s->w != s->tw || s->h != s->th || s->w != s->h) {
+        const uint32_t col[4] = {c, c, c, c};
+        Quad(px, py, col, 0, 0, double(s->w) / s->tw, double(s->h) / s->th);
+        return;
+    }
+    float z = float(Draw_State().depth);
+    const GpuVertex q[4] = {{float(px[0]), float(py[0]), z, c, 0, 0},
+                            {float(px[1]), float(py[1]), z, c, 1, 0},
+                            {float(px[2]), float(py[2]), z, c, 1, 1},
+                            {float(px[3]), float(py[3]), z, c, 0, 1}};
+    Platform_GpuDrawSquare(q);
+}
+
 void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3,
                       double y3, double x4, double y4) {
     const RTextureSlot* s = UseTexture(tex);

@@ -34,6 +34,10 @@ int32_t GR_MergeColor(int32_t c1, int32_t c2, double amount);
 void GR_Draw_Simple(int32_t tex, double x, double y);
 void GR_Draw_Transformed(int32_t tex, int32_t color, double alpha, double angle, double xscale, double yscale,
                          double x, double y, double xorig, double yorig);
+// GR_Draw_Transformed unturned and scaled alike both ways, for pictures drawn by the thousand (the
+// particles): a square picture filling its texture may reach the card as one point sprite.
+void GR_Draw_Upright(int32_t tex, int32_t color, double alpha, double scale, double x, double y, double xorig,
+                     double yorig);
 // Corners top-left, top-right, bottom-right, bottom-left; white with that alpha.
 void GR_Draw_FreeQuad(int32_t tex, double alpha, double x1, double y1, double x2, double y2, double x3,
                       double y3, double x4, double y4);

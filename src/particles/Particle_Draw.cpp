@@ -52,8 +52,12 @@ void DrawParticle(const RParticleSystem& ps, const RParticle& p, const RParticle
             Platform_GpuSetBlend(blendSrc, blendDest);
     }
     double xo = s ? s->i_xorig : kParticleShapeSize / 2, yo = s ? s->i_yorig : kParticleShapeSize / 2;
-    GR_Draw_Transformed(tex, p.color, p.alpha, angle * kRadians, scale * t.xscale, scale * t.yscale,
-                        p.x + ps.xdraw, p.y + ps.ydraw, xo, yo);
+    const double xscale = scale * t.xscale, yscale = scale * t.yscale, turn = angle * kRadians;
+    if (xscale == yscale && turn == 0)
+        GR_Draw_Upright(tex, p.color, p.alpha, xscale, p.x + ps.xdraw, p.y + ps.ydraw, xo, yo);
+    else
+        GR_Draw_Transformed(tex, p.color, p.alpha, turn, xscale, yscale, p.x + ps.xdraw, p.y + ps.ydraw, xo,
+                            yo);
 }
 
 } // namespace

@@ -118,6 +118,13 @@ void Platform_GpuGetViewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h);
 void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n);
 // One quad as two triangles: corners top-left, top-right, bottom-right, bottom-left.
 void Platform_GpuDrawQuad(const GpuVertex v[4]);
+// The same picture as Platform_GpuDrawQuad for a quad its caller expects to be an upright square of
+// the whole texture in one colour (texture coordinates 0 at v[0] to 1 at v[2]). Drawn smoothed, where
+// the transform keeps it so and its centre is inside the viewport, it goes to the card as one point
+// sprite, which the software renderer fills much faster than two small triangles; one wholly outside
+// the viewport is left out. Colours may differ from the quad's by a unit or two of rounding;
+// ZV_GPU_GENERAL=1 draws quads.
+void Platform_GpuDrawSquare(const GpuVertex v[4]);
 // The 3D states; a change ends the batch being gathered.
 void Platform_GpuSet3D(const Gpu3DStates& s);
 // Draws 3D vertices as the kind says, with the transform, the texture and the 3D states.

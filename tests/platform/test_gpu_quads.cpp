@@ -150,6 +150,61 @@ TEST(GpuQuads, UpdatedTexturesAreCutByWhatTheyHoldNow) {
     });
 }
 
+// A square of the whole texture as the particles draw it, through the call that may make it a point.
+void Square(double x, double y, double size, uint32_t color = 0xFFFFFFFF) {
+    const float l = float(x - 0.5), t = float(y - 0.5), r = float(x + size - 0.5), b = float(y + size - 0.5);
+    const GpuVertex q[4] = {
+        {l, t, 0, color, 0, 0}, {r, t, 0, color, 1, 0}, {r, b, 0, color, 1, 1}, {l, b, 0, color, 0, 1}};
+    Platform_GpuDrawSquare(q);
+}
+
+// Point sprites sample the texture where the quad would, up to rounding, and cover the same pixels:
+// across the edges of the target and of a smaller viewport, at every kind of position and size, under
+// additive and the usual blending; what the point cannot show (turned, mirrored, oblong) stays a quad.
+TEST(GpuQuads, SquaresDrawnAsPointSpritesLookLikeQuads) {
+    auto scene = [] {
+        // Every texel differs from its neighbours, and the rows differ from the columns, so a picture
+        // turned or flipped shows.
+        std::vector<uint8_t> px = Bordered(16, 16, 0, 255);
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = uint8_t(100 + (i / 4) % 16 * 9);
+        GpuTexture t = Platform_GpuTextureCreate(16, 16, px.data());
+        Platform_GpuSetTexture(t);
+        const struct {
+            double x, y, size;
+        } squares[] = {{3, 2, 16},     {20.5, 4, 16}, {37.25, 9.5, 7.3}, {50.75, 20.125, 12}, {8.5, 30.5, 3},
+                       {60, 33.7, 1},  {70, 40, 40},  {-6, 10, 16},      {88, 50, 16},        {40, -7, 12},
+                       {20, 58.5, 12}, {-5, 50, 8},   {92, -4, 9},       {120, 10, 16},       {2, 50, 0.5}};
+        for (bool additive : {true, false}) {
+            Platform_GpuSetBlend(5, additive ? 2 : 6);
+            Platform_GpuSetTextureFilter(additive);
+            for (const auto& q : squares) Square(q.x + (additive ? 0 : 3), q.y, q.size, 0xC0E0A060);
+        }
+        // A view port in the middle of the target: what falls outside it stays untouched.
+        Platform_GpuSetTextureFilter(true);
+        Platform_GpuSetViewport(24, 16, 40, 30);
+        const float port[16] = {2.0f / 40, 0, 0, 0, 0, -2.0f / 30, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        Platform_GpuSetTransform(port);
+        for (const auto& q : squares) Square(q.x * 0.5, q.y * 0.5, q.size * 0.75, 0xFF80FFFF);
+        // Turned, mirrored and stretched views leave squares to the quads.
+        const float turned[16] = {0, -2.0f / 30, 0, 0, 2.0f / 40, 0, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        const float mirrored[16] = {-2.0f / 40, 0, 0, 0, 0, -2.0f / 30, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1};
+        const float stretched[16] = {4.0f / 40, 0, 0, 0, 0, -2.0f / 30, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        for (const float* m : {turned, mirrored, stretched}) {
+            Platform_GpuSetTransform(m);
+            Square(10, 8, 6);
+        }
+        Platform_GpuSetTexture(0);
+        Platform_GpuTextureFree(t);
+    };
+    std::vector<uint8_t> fast = Draw(false, scene), general = Draw(true, scene);
+    ASSERT_EQ(fast.size(), general.size());
+    std::vector<std::string> far;
+    for (size_t i = 0; i < fast.size(); ++i)
+        if (std::abs(int(fast[i]) - int(general[i])) > 2)
+            far.push_back(std::to_string(i / 4 % kW) + "," + std::to_string(i / 4 / kW));
+    EXPECT_EQ(far, std::vector<std::string>{});
+}
+
 TEST(GpuQuads, KeyedSpritesStillGoInOneDrawCall) {
     unsetenv("ZV_GPU_GENERAL");
     StartVideoWithWindow(kW, kH);

@@ -85,6 +85,29 @@ void main() {
 }
 )"};
 
+// Upright squares of a whole texture drawn as point sprites: one point a square, its size in pixels
+// carried in the first texture coordinate.
+const char* const kSpriteVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_transform;
+out vec4 v_color;
+void main() {
+    gl_Position = u_transform * vec4(a_pos, 1.0);
+    gl_PointSize = a_uv.x;
+    v_color = a_color;
+}
+)";
+const char* const kSpriteFragmentShader = R"(#version 330 core
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_texture, gl_PointCoord) * v_color;
+}
+)";
+
 // The program of 3D drawing, and of 2D drawing while lights, fog or the alpha test are on: lights in
 // the world's space, fog by the distance along the view direction. Two forms, smooth and flat (the
 // first vertex of each triangle gives its colour, as flat shading does).
@@ -187,7 +210,7 @@ struct TextureSlot {
     GLuint fbo = 0, depth = 0;
 };
 
-enum class BatchClass { None, Triangles, Lines, Points };
+enum class BatchClass { None, Triangles, Lines, Points, Sprites };
 
 struct RenderStates {
     GLuint texture = 0;
@@ -227,6 +250,10 @@ struct ParkedDepth {
 struct GlRenderState {
     bool ready = false, failed = false;
     Program programs[kModes];
+    Program sprites;         // 0 when the driver refused it: squares are then drawn as quads
+    float spriteSizeMax = 0; // the largest point size the driver draws
+    float card[16] = {};     // the transform as the card takes it, while cardValid
+    bool cardValid = false;
     Program3D programs3D[2]; // smooth, flat
     GLuint vao = 0, vbo = 0, ebo = 0, sampler = 0;
     GLuint vao3D = 0, vbo3D = 0;
@@ -306,6 +333,8 @@ void DeletePrograms() {
         if (p.name) glDeleteProgram(p.name);
         p = Program3D{};
     }
+    if (R().sprites.name) glDeleteProgram(R().sprites.name);
+    R().sprites = Program{};
 }
 
 bool Link3D(Program3D& p, bool flat) {
@@ -362,6 +391,15 @@ bool Ready() {
         }
         p.uTransform = glGetUniformLocation(p.name, "u_transform");
         p.uTexture = glGetUniformLocation(p.name, "u_texture");
+    }
+    // Point sprites are only a faster way to draw some quads; without them the quads are drawn.
+    r.sprites.name = Link(kSpriteFragmentShader, kSpriteVertexShader);
+    if (r.sprites.name) {
+        r.sprites.uTransform = glGetUniformLocation(r.sprites.name, "u_transform");
+        r.sprites.uTexture = glGetUniformLocation(r.sprites.name, "u_texture");
+        GLfloat range[2] = {0, 0};
+        glGetFloatv(GL_POINT_SIZE_RANGE, range);
+        r.spriteSizeMax = range[1];
     }
     if (!Link3D(r.programs3D[0], false) || !Link3D(r.programs3D[1], true)) {
         DeletePrograms();
@@ -617,10 +655,12 @@ void Flush() {
         glDisable(GL_BLEND);
     }
     const bool modulated = s.modulate && !r.batchWhite;
-    const Program& p = r.programs[!s.texture  ? kUntextured
-                                  : keyed     ? (modulated ? kModulatedKeyed : kTextureAloneKeyed)
-                                  : modulated ? kModulated
-                                              : kTextureAlone];
+    const bool sprites = r.batchClass == BatchClass::Sprites;
+    const Program& p = sprites ? r.sprites
+                               : r.programs[!s.texture  ? kUntextured
+                                            : keyed     ? (modulated ? kModulatedKeyed : kTextureAloneKeyed)
+                                            : modulated ? kModulated
+                                                        : kTextureAlone];
     float m[16];
     CardTransform(m);
     if (use3D) {
@@ -647,6 +687,18 @@ void Flush() {
         break;
     case BatchClass::Points:
         glDrawArrays(GL_POINTS, 0, GLsizei(r.vertices.size()));
+        break;
+    case BatchClass::Sprites:
+        // A point is drawn whole when its centre is inside; the scissor keeps it to the viewport as
+        // clipping keeps a quad. The target's rows run top-down, so the texture's first row is at
+        // the lower left.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.vx, s.vy, s.vw, s.vh);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        glDrawArrays(GL_POINTS, 0, GLsizei(r.vertices.size()));
+        glDisable(GL_PROGRAM_POINT_SIZE);
+        glDisable(GL_SCISSOR_TEST);
         break;
     case BatchClass::None:
         break;
@@ -970,6 +1022,7 @@ void Platform_GpuSetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
     s.vy = y;
     s.vw = w;
     s.vh = h;
+    R().cardValid = false;
 }
 
 void Platform_GpuSetTransform(const float m[16]) {
@@ -977,6 +1030,7 @@ void Platform_GpuSetTransform(const float m[16]) {
     if (std::memcmp(s.transform, m, sizeof s.transform) == 0) return;
     Flush();
     std::memcpy(s.transform, m, sizeof s.transform);
+    R().cardValid = false;
 }
 
 void Platform_GpuDraw(GpuPrimitive kind, const GpuVertex* v, int32_t n) {
@@ -1059,6 +1113,85 @@ void Platform_GpuDrawQuad(const GpuVertex v[4]) {
     r.batchWhite = r.batchWhite && white;
     r.vertices.insert(r.vertices.end(), v, v + 4);
     r.indices.insert(r.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    End();
+}
+
+namespace {
+
+// Where a square lands: its window rectangle in the target's pixels. Drawn as one point sprite when
+// the transform keeps it an upright square of a size the driver draws, with its centre inside the
+// viewport (a point is clipped by its centre); nothing to draw when it lies wholly outside.
+enum class SquareFate { Sprite, Quad, Nothing };
+
+SquareFate PlaceSquare(const GpuVertex v[4], float& size) {
+    GlRenderState& r = R();
+    const RenderStates& st = r.states;
+    // Smoothed only: where a texel edge meets the pixel centres, the point's texture coordinates may
+    // round to the other texel, which smoothing turns into a difference of a unit at most.
+    if (r.general || !r.sprites.name || !st.texture || !st.linear || Needs3DProgram() || r.s3d.cull)
+        return SquareFate::Quad;
+    const GpuVertex &a = v[0], &b = v[2];
+    if (a.u != 0 || a.v != 0 || b.u != 1 || b.v != 1 || v[1].u != 1 || v[1].v != 0 || v[3].u != 0 ||
+        v[3].v != 1)
+        return SquareFate::Quad;
+    for (int i = 1; i < 4; ++i)
+        if (v[i].color != a.color || v[i].z != a.z) return SquareFate::Quad;
+    if (!r.cardValid) {
+        CardTransform(r.card);
+        r.cardValid = true;
+    }
+    const float* m = r.card;
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return SquareFate::Quad;
+    // Window position of each corner (pixels of the target, rows top-down).
+    float wx[4], wy[4];
+    for (int i = 0; i < 4; ++i) {
+        wx[i] =
+            float(st.vx) + (m[0] * v[i].x + m[4] * v[i].y + m[8] * v[i].z + m[12] + 1) * 0.5f * float(st.vw);
+        wy[i] =
+            float(st.vy) + (m[1] * v[i].x + m[5] * v[i].y + m[9] * v[i].z + m[13] + 1) * 0.5f * float(st.vh);
+    }
+    const float x0 = wx[0], y0 = wy[0], x1 = wx[2], y1 = wy[2];
+    const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+                bottom = std::max(y0, y1);
+    if (right <= float(st.vx) || left >= float(st.vx + st.vw) || bottom <= float(st.vy) ||
+        top >= float(st.vy + st.vh))
+        return SquareFate::Nothing;
+    constexpr float kSlack = 1e-3f;
+    size = x1 - x0;
+    const bool upright = std::fabs(wx[1] - x1) < kSlack && std::fabs(wy[1] - y0) < kSlack &&
+                         std::fabs(wx[3] - x0) < kSlack && std::fabs(wy[3] - y1) < kSlack;
+    if (!upright || !(size >= 1 && size <= r.spriteSizeMax) || std::fabs((y1 - y0) - size) > kSlack)
+        return SquareFate::Quad;
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    const float cz = m[2] * a.x + m[6] * a.y + m[10] * a.z + m[14];
+    if (!(cx > float(st.vx) && cx < float(st.vx + st.vw) && cy > float(st.vy) && cy < float(st.vy + st.vh) &&
+          cz > -1 && cz < 1))
+        return SquareFate::Quad;
+    return SquareFate::Sprite;
+}
+
+} // namespace
+
+void Platform_GpuDrawSquare(const GpuVertex v[4]) {
+    if (!Ready()) return;
+    float size = 0;
+    switch (PlaceSquare(v, size)) {
+    case SquareFate::Nothing:
+        return;
+    case SquareFate::Quad:
+        Platform_GpuDrawQuad(v);
+        return;
+    case SquareFate::Sprite:
+        break;
+    }
+    GlRenderState& r = R();
+    BeginGeneral(BatchClass::Sprites, 1);
+    GpuVertex c = v[0];
+    c.x = (v[0].x + v[2].x) * 0.5f;
+    c.y = (v[0].y + v[2].y) * 0.5f;
+    c.u = size;
+    c.v = 0;
+    r.vertices.push_back(c);
     End();
 }
 
