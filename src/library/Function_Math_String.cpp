@@ -151,7 +151,9 @@ std::string Value_ToString(const RValue& v) {
     if (!std::isfinite(x)) return LibraryText::NotANumber;
     char buf[400];
     // Whole numbers of an exact size print as their digits; the general form below gives the same.
-    if (std::nearbyint(x) == x && std::fabs(x) < 1e15 && !(x == 0 && std::signbit(x))) {
+    // A zero with its sign bit set (0 * -1, a speed turned half round) is a whole number too and
+    // prints as 0, as the players see integers.
+    if (std::nearbyint(x) == x && std::fabs(x) < 1e15) {
         auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
         return std::string(buf, r.ptr);
     }

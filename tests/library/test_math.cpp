@@ -76,6 +76,7 @@ TEST_F(MathTest, Conversions) {
              Case{"string(3)", "\"3\""},
              Case{"string(2.5)", "\"2.50\""},
              Case{"string(-0.004)", "\"-0.00\""},
+             Case{"string(-1 * 0)", "\"0\""}, // a whole number has no sign of zero
              Case{"string(\"x\")", "\"x\""},
              Case{"string(power(10, 15))", "\"1000000000000000\""},
              Case{"string(12345678901.5)", "\"1.234567890E+10\""},
