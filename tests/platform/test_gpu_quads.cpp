@@ -193,6 +193,12 @@ TEST(GpuQuads, SquaresDrawnAsPointSpritesLookLikeQuads) {
             Platform_GpuSetTransform(m);
             Square(10, 8, 6);
         }
+        // Turned by 45 degrees, two opposite corners above the port and the body inside it.
+        const float c = 0.70710678f;
+        const float eighth[16] = {c * 2 / 40, c * 2 / 30, 0, 0, c * 2 / 40, -c * 2 / 30, 0, 0,
+                                  0,          0,          1, 0, -1,         1,           0, 1};
+        Platform_GpuSetTransform(eighth);
+        Square(10.5, 7.5, 8);
         Platform_GpuSetTexture(0);
         Platform_GpuTextureFree(t);
     };

@@ -1151,8 +1151,9 @@ SquareFate PlaceSquare(const GpuVertex v[4], float& size) {
             float(st.vy) + (m[1] * v[i].x + m[5] * v[i].y + m[9] * v[i].z + m[13] + 1) * 0.5f * float(st.vh);
     }
     const float x0 = wx[0], y0 = wy[0], x1 = wx[2], y1 = wy[2];
-    const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
-                bottom = std::max(y0, y1);
+    // Turned, the box of two opposite corners does not hold the square: all four count.
+    const float left = std::min({wx[0], wx[1], wx[2], wx[3]}), right = std::max({wx[0], wx[1], wx[2], wx[3]}),
+                top = std::min({wy[0], wy[1], wy[2], wy[3]}), bottom = std::max({wy[0], wy[1], wy[2], wy[3]});
     if (right <= float(st.vx) || left >= float(st.vx + st.vw) || bottom <= float(st.vy) ||
         top >= float(st.vy + st.vh))
         return SquareFate::Nothing;
