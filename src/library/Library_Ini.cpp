@@ -140,7 +140,9 @@ bool CIniFile::Set(std::string_view section, std::string_view key, std::string_v
     long h = FindSection(section);
     if (h < 0) {
         if (!m_lines.empty() && !Trim(m_lines.back().raw).empty()) m_lines.push_back(Make(""));
-        m_lines.push_back(Make("[" + NameForm(section) + "]"));
+        std::string header(1, '[');
+        header.append(NameForm(section)).push_back(']');
+        m_lines.push_back(Make(header));
         m_lines.push_back(std::move(line));
         m_finalLineEnd = true;
         return true;

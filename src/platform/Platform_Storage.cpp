@@ -75,7 +75,10 @@ bool Platform_WriteFileAtomic(const std::string& path, std::string_view bytes) {
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     // A short fixed stem keeps the temporary name within the name length limit.
-    std::string temp = Join(dir, "." + base.substr(0, 200) + ".zvtmp-XXXXXX");
+    // Built by appending: joining a short literal with + draws a false overlap warning from GCC 12.
+    std::string name(1, '.');
+    name.append(base, 0, 200).append(".zvtmp-XXXXXX");
+    std::string temp = Join(dir, name);
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     struct stat st;
@@ -153,7 +156,7 @@ std::string Platform_ResolvePath(const std::string& path) {
             ssize_t n = readlink(next.c_str(), target, sizeof target - 1);
             if (n > 0) {
                 std::string t(target, size_t(n));
-                if (t[0] == '/') cur = "/";
+                if (t[0] == '/') cur.assign(1, '/');
                 std::vector<std::string> more = Components(t);
                 for (auto it = more.rbegin(); it != more.rend(); ++it) todo.push_back(*it);
                 continue;

@@ -350,7 +350,7 @@ void Run_Present() {
         TBitmap32 bm;
         if (Platform_DeviceReadPresented(bm.s_data, bm.s_w, bm.s_h)) {
             std::string name = "frame_" + std::to_string(frame);
-            if (L.PresentsInFrame > 1) name += "_" + std::to_string(L.PresentsInFrame);
+            if (L.PresentsInFrame > 1) name.append(1, '_').append(std::to_string(L.PresentsInFrame));
             std::filesystem::path p = std::filesystem::path(L.Modes.CaptureDir) / (name + ".png");
             std::error_code ec;
             std::filesystem::create_directories(L.Modes.CaptureDir, ec);
