@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EStreamError&) {
         return 0;
     }
-    if (p.i_intpoints.size() > Bound(p)) __builtin_trap();
+    if (p.Line().size() > Bound(p)) __builtin_trap();
     CStream first;
     p.SaveToStream(first);
     first.SetPosition(0);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.Scale(2, -0.5);
     p.Shift(1e300, nan);
     p.Append(q);
-    if (p.i_intpoints.size() > Bound(p)) __builtin_trap();
+    if (p.Line().size() > Bound(p)) __builtin_trap();
     for (double t : {0.0, 0.5, 1.0}) p.GetPosition(t, x, y, sp);
     return 0;
 }

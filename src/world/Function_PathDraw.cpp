@@ -16,12 +16,12 @@ ZV_FUNCTION(f_draw_path) {
         ShowErrorInContext(GraphicsText::DrawPath, false);
         return;
     }
-    const std::vector<RIntPoint>& pts = p->i_intpoints;
+    const std::vector<RIntPoint>& pts = p->Line();
     if (pts.empty()) return;
     double dx = 0, dy = 0;
-    if (args[3].val < 0.5 && !p->i_points.empty()) {
-        dx = args[1].val - p->i_points[0].x;
-        dy = args[2].val - p->i_points[0].y;
+    if (args[3].val < 0.5 && !p->Points().empty()) {
+        dx = args[1].val - p->Points()[0].x;
+        dy = args[2].val - p->Points()[0].y;
     }
     for (size_t i = 1; i < pts.size(); ++i)
         GR_DrawLine(pts[i - 1].x + dx, pts[i - 1].y + dy, pts[i].x + dx, pts[i].y + dy);

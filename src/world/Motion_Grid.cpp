@@ -226,12 +226,9 @@ void CGrid::Draw() const {
 }
 
 void Motion_SetPath(CPath& path, const std::vector<RWayPoint>& points) {
-    path.Clear();
     path.SetKind(0);
-    // Closed while the points go in, so that opening it is a change that rebuilds the line.
-    path.SetClosed(true);
-    path.i_points = points;
     path.SetClosed(false);
+    path.SetPoints(points);
 }
 
 int32_t Grid_Add(std::unique_ptr<CGrid> grid) {

@@ -1,5 +1,6 @@
 // A path: waypoints with a speed factor, followed as straight segments or a smooth curve, open or
-// closed. The interpolated polyline and its length are rebuilt whenever the path changes.
+// closed. The interpolated polyline and its length are rebuilt when they are next read after a change,
+// so that a path built point by point costs one rebuild, not one per point.
 #pragma once
 
 #include <cstddef>
@@ -42,11 +43,17 @@ class CPath {
     bool LoadFromStream(CStream& s);
     void SaveToStream(CStream& s) const;
 
-    int Count() const { return int(i_points.size()); }
+    int Count() const { return int(m_points.size()); }
+    const std::vector<RWayPoint>& Points() const { return m_points; }
+    // Replaces the waypoints; kind, closed and precision stay.
+    void SetPoints(std::vector<RWayPoint> points);
     int32_t Kind() const { return i_kind; }
     bool Closed() const { return i_closed; }
     int32_t Precision() const { return i_precision; }
-    double PathLength() const { return i_length; }
+    double PathLength() const { return Line(), m_length; }
+    // The interpolated polyline: the waypoints, or the smooth curve through them, and back to the
+    // start when closed; each point with its length along the line.
+    const std::vector<RIntPoint>& Line() const;
     // Any kind but smooth becomes straight; precision is clamped to 0-8.
     void SetKind(int32_t kind);
     void SetClosed(bool closed);
@@ -78,16 +85,19 @@ class CPath {
     // Adds copies of the other path's waypoints at the end.
     void Append(const CPath& src);
 
-    std::vector<RWayPoint> i_points;
     int32_t i_kind;
     bool i_closed;
     int32_t i_precision;
-    std::vector<RIntPoint> i_intpoints;
-    double i_length;
 
   private:
-    void Rebuild();
-    void Subdivide(int depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e);
+    void Changed() { m_stale = true; }
+    void Rebuild() const;
+    void Subdivide(int depth, const RWayPoint& s, const RWayPoint& c, const RWayPoint& e) const;
+
+    std::vector<RWayPoint> m_points;
+    mutable std::vector<RIntPoint> m_line;
+    mutable double m_length = 0;
+    mutable bool m_stale = true;
 };
 
 CResourceTable<CPath>& Path_Table();

@@ -18,7 +18,7 @@ using Points = std::vector<std::pair<double, double>>;
 
 Points PointsOf(const CPath& p) {
     Points out;
-    for (const RWayPoint& w : p.i_points) out.push_back({w.x, w.y});
+    for (const RWayPoint& w : p.Points()) out.push_back({w.x, w.y});
     return out;
 }
 
@@ -137,7 +137,7 @@ TEST(MotionGrid, SearchesGiveTheExactPoints) {
             EXPECT_EQ(PointsOf(path), c.expected) << c.what;
             EXPECT_FALSE(path.Closed()) << c.what;
             EXPECT_EQ(path.Kind(), 0) << c.what;
-            for (const RWayPoint& w : path.i_points) EXPECT_EQ(w.speed, 100) << c.what;
+            for (const RWayPoint& w : path.Points()) EXPECT_EQ(w.speed, 100) << c.what;
         } else {
             EXPECT_EQ(PointsOf(path), (Points{{-7, -7}})) << c.what;
         }

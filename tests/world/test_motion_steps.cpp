@@ -44,7 +44,7 @@ class MotionTest : public WorldTest {
     }
     std::vector<std::pair<double, double>> PathPoints() {
         std::vector<std::pair<double, double>> out;
-        for (const RWayPoint& w : Path_Table().Get(path)->i_points) out.push_back({w.x, w.y});
+        for (const RWayPoint& w : Path_Table().Get(path)->Points()) out.push_back({w.x, w.y});
         return out;
     }
     std::string P(const std::string& name) { return name + "(" + std::to_string(path) + ", "; }

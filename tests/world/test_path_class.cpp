@@ -22,13 +22,13 @@ CPath Make(int kind, bool closed, int precision, std::vector<std::pair<double, d
 
 std::vector<std::pair<double, double>> Poly(const CPath& p) {
     std::vector<std::pair<double, double>> r;
-    for (const RIntPoint& q : p.i_intpoints) r.push_back({q.x, q.y});
+    for (const RIntPoint& q : p.Line()) r.push_back({q.x, q.y});
     return r;
 }
 
 std::vector<std::pair<double, double>> Way(const CPath& p) {
     std::vector<std::pair<double, double>> r;
-    for (const RWayPoint& q : p.i_points) r.push_back({q.x, q.y});
+    for (const RWayPoint& q : p.Points()) r.push_back({q.x, q.y});
     return r;
 }
 
@@ -41,7 +41,7 @@ TEST(PathPolyline, SmoothOpenPathPassesTheCurveMidpoint) {
     // One level: the first point, the midpoint of the one curve, the last point.
     EXPECT_EQ(Poly(p), (Points{{0, 0}, {87.5, 12.5}, {100, 100}}));
     double x, y, sp;
-    p.GetPosition(p.i_intpoints[1].l / p.PathLength(), x, y, sp);
+    p.GetPosition(p.Line()[1].l / p.PathLength(), x, y, sp);
     EXPECT_DOUBLE_EQ(x, 87.5);
     EXPECT_DOUBLE_EQ(y, 12.5);
 
@@ -150,7 +150,7 @@ TEST(PathChanges, MoveTurnAndCombineWaypointsAroundTheCentre) {
         }
         // The polyline follows every change.
         EXPECT_NEAR(p.PathLength(), c.length, 1e-9) << c.what;
-        EXPECT_EQ(p.i_intpoints.size(), p.i_points.size()) << c.what;
+        EXPECT_EQ(p.Line().size(), p.Points().size()) << c.what;
     }
 
     // Reversing carries the speeds along; one point has nothing to reverse.
@@ -187,10 +187,12 @@ TEST(PathRecord, ACountTheRecordCannotHoldFails) {
 TEST(PathPolyline, AHugeSmoothPathKeepsItsPolylineBounded) {
     CPath p;
     p.SetPrecision(8);
-    for (int i = 0; i < 20000; ++i) p.i_points.push_back({i * 1000.0, (i % 2) * 1000.0, 100});
+    std::vector<RWayPoint> points;
+    for (int i = 0; i < 20000; ++i) points.push_back({i * 1000.0, (i % 2) * 1000.0, 100});
+    p.SetPoints(points);
     p.SetKind(1);
-    EXPECT_LE(p.i_intpoints.size(), kPathMaxIntPoints + 2);
+    EXPECT_LE(p.Line().size(), kPathMaxIntPoints + 2);
     // Still a curve through every segment, just less finely divided.
-    EXPECT_GT(p.i_intpoints.size(), 20000u * 100);
+    EXPECT_GT(p.Line().size(), 20000u * 100);
     EXPECT_GT(p.PathLength(), 19999 * 1000.0);
 }

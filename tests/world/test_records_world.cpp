@@ -259,8 +259,8 @@ TEST(PathRecord, ReadsFieldsAndBringsKindAndPrecisionInRange) {
         EXPECT_EQ(p->Precision(), c.expectPrecision);
         EXPECT_FALSE(p->Closed());
         ASSERT_EQ(p->Count(), 2);
-        EXPECT_EQ(p->i_points[1].x, 11.0);
-        EXPECT_EQ(p->i_points[1].speed, 150.0);
+        EXPECT_EQ(p->Points()[1].x, 11.0);
+        EXPECT_EQ(p->Points()[1].speed, 150.0);
         ExpectSectionRoundTrip(Path_LoadSection, Path_SaveSection);
     }
     CRunStateScope scope;
@@ -274,7 +274,7 @@ TEST(PathRecord, PolylineAndLength) {
     CPath square;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
         square.AddPoint(x, y, 100);
-    EXPECT_EQ(square.i_intpoints.size(), 5u); // closed: back to the first point
+    EXPECT_EQ(square.Line().size(), 5u); // closed: back to the first point
     EXPECT_DOUBLE_EQ(square.PathLength(), 40.0);
     square.SetClosed(false);
     EXPECT_DOUBLE_EQ(square.PathLength(), 30.0);
@@ -287,19 +287,19 @@ TEST(PathRecord, PolylineAndLength) {
     smooth.AddPoint(0, 0, 100);
     smooth.AddPoint(100, 0, 100);
     smooth.AddPoint(100, 100, 200);
-    ASSERT_EQ(smooth.i_intpoints.size(), 3u);
-    EXPECT_DOUBLE_EQ(smooth.i_intpoints[1].x, 87.5);
-    EXPECT_DOUBLE_EQ(smooth.i_intpoints[1].y, 12.5);
-    EXPECT_DOUBLE_EQ(smooth.i_intpoints[1].speed, 112.5);
-    EXPECT_DOUBLE_EQ(smooth.i_intpoints[2].l, smooth.PathLength());
+    ASSERT_EQ(smooth.Line().size(), 3u);
+    EXPECT_DOUBLE_EQ(smooth.Line()[1].x, 87.5);
+    EXPECT_DOUBLE_EQ(smooth.Line()[1].y, 12.5);
+    EXPECT_DOUBLE_EQ(smooth.Line()[1].speed, 112.5);
+    EXPECT_DOUBLE_EQ(smooth.Line()[2].l, smooth.PathLength());
     smooth.SetPrecision(0);
-    EXPECT_EQ(smooth.i_intpoints.size(), 2u);
+    EXPECT_EQ(smooth.Line().size(), 2u);
 
     // Closed smooth: ends on its first interpolated point.
     smooth.SetClosed(true);
     smooth.SetPrecision(4);
-    EXPECT_EQ(smooth.i_intpoints.front().x, smooth.i_intpoints.back().x);
-    EXPECT_EQ(smooth.i_intpoints.front().y, smooth.i_intpoints.back().y);
+    EXPECT_EQ(smooth.Line().front().x, smooth.Line().back().x);
+    EXPECT_EQ(smooth.Line().front().y, smooth.Line().back().y);
 
     CPath line;
     line.SetClosed(false);

@@ -328,8 +328,8 @@ TEST(WorldProject, HandWrittenProjectTakesDefaultsAndNames) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->Closed());
     EXPECT_EQ(p->Precision(), 4);
-    EXPECT_EQ(p->i_points[0].speed, 100);
-    EXPECT_EQ(p->i_points[1].speed, 50);
+    EXPECT_EQ(p->Points()[0].speed, 100);
+    EXPECT_EQ(p->Points()[1].speed, 50);
     EXPECT_DOUBLE_EQ(p->PathLength(), 20);
     EXPECT_EQ(TimeLine_Table().Get(0)->Step(0), 5);
     EXPECT_EQ(Trigger_Table().Get(1)->Condition(), "x > 3");

@@ -39,6 +39,7 @@ void Project_LoadPaths(const fs::path& dir, const json& game) {
         path->i_precision = o.Int("precision", 4);
         if (path->i_kind != 0 && path->i_kind != 1) o.Fail("kind", "expected \"straight\" or \"smooth\"");
         if (path->i_precision < 0 || path->i_precision > 8) o.Fail("precision", "expected 0 to 8");
+        std::vector<RWayPoint> points;
         if (o.Has("points")) {
             const json& pts = o.Raw("points");
             if (!pts.is_array()) o.Fail("points", "expected an array of [x, y, speed]");
@@ -49,12 +50,11 @@ void Project_LoadPaths(const fs::path& dir, const json& game) {
                 if (!ok)
                     Project_Fail(file, "points[" + std::to_string(i) + "]",
                                  "expected [x, y] or [x, y, speed]");
-                path->i_points.push_back(
+                points.push_back(
                     {p[0].get<double>(), p[1].get<double>(), p.size() == 3 ? p[2].get<double>() : 100.0});
             }
         }
-        // Setting the kind again rebuilds the polyline from the points read.
-        path->SetKind(path->i_kind);
+        path->SetPoints(std::move(points));
         table.Add(std::move(path), slot.name);
     }
 }
@@ -69,7 +69,7 @@ void Project_SavePaths(const fs::path& dir, json& game) {
         const CPath* path = table.Get(i);
         if (!path) continue;
         json points = json::array();
-        for (const RWayPoint& p : path->i_points) points.push_back({p.x, p.y, p.speed});
+        for (const RWayPoint& p : path->Points()) points.push_back({p.x, p.y, p.speed});
         json j = {{"kind", path->i_kind == 1 ? "smooth" : "straight"},
                   {"closed", path->i_closed},
                   {"precision", path->i_precision},
