@@ -20,8 +20,6 @@ inline constexpr const char* PrepareSounds = "Failed to prepare the sounds.";
 inline constexpr const char* Unexpected = "Unexpected error occured when running the game.";
 inline constexpr const char* TempDir =
     "Failed to create temp dir. This can cause serious problems with sounds, etc.";
-inline constexpr const char* ColorMode =
-    "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?";
 inline constexpr const char* UnexistingRoom = "Unexisting room number: ";
 inline constexpr const char* LibInitCompile = "COMPILATION ERROR in library initialization code\r";
 inline constexpr const char* RoomCodeCompile = "COMPILATION ERROR in ";
