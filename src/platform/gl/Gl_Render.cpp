@@ -28,6 +28,8 @@ void main() {
     gl_Position = u_transform * vec4(a_pos, 1.0);
     v_color = a_color;
     v_uv = a_uv;
+    // Read only while drawing point sprites, which carry their size in the first coordinate.
+    gl_PointSize = a_uv.x;
 }
 )";
 
@@ -86,19 +88,7 @@ void main() {
 )"};
 
 // Upright squares of a whole texture drawn as point sprites: one point a square, its size in pixels
-// carried in the first texture coordinate.
-const char* const kSpriteVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_transform;
-out vec4 v_color;
-void main() {
-    gl_Position = u_transform * vec4(a_pos, 1.0);
-    gl_PointSize = a_uv.x;
-    v_color = a_color;
-}
-)";
+// carried in the first texture coordinate, the texture read at the point's own coordinates.
 const char* const kSpriteFragmentShader = R"(#version 330 core
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -393,7 +383,7 @@ bool Ready() {
         p.uTexture = glGetUniformLocation(p.name, "u_texture");
     }
     // Point sprites are only a faster way to draw some quads; without them the quads are drawn.
-    r.sprites.name = Link(kSpriteFragmentShader, kSpriteVertexShader);
+    r.sprites.name = Link(kSpriteFragmentShader);
     if (r.sprites.name) {
         r.sprites.uTransform = glGetUniformLocation(r.sprites.name, "u_transform");
         r.sprites.uTexture = glGetUniformLocation(r.sprites.name, "u_texture");
