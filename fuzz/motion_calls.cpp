@@ -3,7 +3,7 @@
 // infinities, huge, negative, small ids and counts) or eight bytes of a double taken as they are.
 // The walker shares the room with a solid block, and one path exists, so steps, paths and grids all
 // have something to work on.
-#include "Fuzz_Reader.h"
+#include "Fuzz_Calls.h"
 #include "graphics/Sprite_Class.h"
 #include "runner/Resource_Table.h"
 #include "runner/Run_Global.h"
@@ -43,12 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRunStateScope scope;
     Run_Global().Settings.DisplayErrors = false;
     Variable_ResetGlobals();
-    std::vector<int32_t> ids;
-    for (int32_t id = 0; id < Function_Count(); ++id) {
-        const std::string& name = Function_Name(id);
-        if (name.rfind("mp_", 0) == 0 || name == "action_linear_step" || name == "action_potential_step")
-            ids.push_back(id);
-    }
+    const std::vector<int32_t> ids = FuzzFunctions([](const std::string& name) {
+        return name.rfind("mp_", 0) == 0 || name == "action_linear_step" || name == "action_potential_step";
+    });
     if (ids.empty()) return 0;
     const int32_t create = Function_Find("mp_grid_create");
     const int spr = AddSprite();
@@ -64,13 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t pick = 0;
         if (!in.Byte(pick)) break;
         int32_t id = ids[pick % ids.size()];
-        int32_t argc = Function_ArgCount(id);
-        RValue args[16];
-        for (int32_t i = 0; i < argc && i < 16; ++i) args[i].SetReal(in.Number());
+        RValue args[kFuzzMaxArgs];
+        int32_t argc = FuzzReadArguments(in, id, args);
         // Large grids are allowed but take their memory; the input may not spend the fuzzer's on them.
         if (id == create && std::fabs(args[2].val) * std::fabs(args[3].val) > 1e6) continue;
         RValue result;
-        Function_Call(id, self, block, result, args, argc < 0 ? 0 : argc);
+        Function_Call(id, self, block, result, args, argc);
     }
     Instance_ClearAll();
     return 0;

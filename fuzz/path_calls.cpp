@@ -3,7 +3,7 @@
 // step of the instance along its path, then the function's arguments, each a byte choosing a special
 // number (NaN, infinities, huge, negative, indices near those made) or eight bytes of a double taken
 // as they are.
-#include "Fuzz_Reader.h"
+#include "Fuzz_Calls.h"
 #include "runner/Resource_Table.h"
 #include "runner/Run_Global.h"
 #include "runner/Run_State.h"
@@ -43,11 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRunStateScope scope;
     Run_Global().Settings.DisplayErrors = false;
     Variable_ResetGlobals();
-    std::vector<int32_t> ids;
-    for (int32_t id = 0; id < Function_Count(); ++id) {
-        const std::string& name = Function_Name(id);
-        if (name.rfind("path_", 0) == 0 || name.rfind("action_path", 0) == 0) ids.push_back(id);
-    }
+    const std::vector<int32_t> ids = FuzzFunctions([](const std::string& name) {
+        return name.rfind("path_", 0) == 0 || name.rfind("action_path", 0) == 0;
+    });
     if (ids.empty()) return 0;
     CInstance self(100001, 0);
     FuzzReader in{data, size};
@@ -61,11 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         int32_t id = ids[pick % ids.size()];
-        int32_t argc = Function_ArgCount(id);
-        RValue args[16];
-        for (int32_t i = 0; i < argc && i < 16; ++i) args[i].SetReal(in.Number());
+        RValue args[kFuzzMaxArgs];
+        int32_t argc = FuzzReadArguments(in, id, args);
         RValue result;
-        Function_Call(id, &self, &self, result, args, argc < 0 ? 0 : argc);
+        Function_Call(id, &self, &self, result, args, argc);
     }
     return 0;
 }
