@@ -2,10 +2,12 @@
 
 Both sides time themselves inside the process (processor time of loading, compiling and running the
 program, reported as "elapsed=SECONDS" on standard error), so the start-up of either program is left out."""
-import math
 import os
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import benchlib  # noqa: E402
 
 PROGRAMS = [
     ("fib", ["--script", "fib", "fib_script.zvs"]),
@@ -16,52 +18,25 @@ PROGRAMS = [
     ("calls", ["--script", "add4", "calls_script.zvs"]),
     ("instances", []),
 ]
-
-
-def timed(cmd, cwd):
-    result = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit("failed: %s\n%s%s" % (" ".join(cmd), result.stdout, result.stderr))
-    times = [line[len("elapsed="):] for line in result.stderr.splitlines() if line.startswith("elapsed=")]
-    if len(times) != 1:
-        sys.exit("no time reported: %s\n%s" % (" ".join(cmd), result.stderr))
-    return float(times[0]), result.stdout.strip()
-
-
-def best_of_both(ours, ours_cwd, lua, lua_cwd, runs=11):
-    """The best time of each side over runs turns; the two sides take turns, so that a slower spell of
-    the machine weighs on both alike."""
-    best_ours = best_lua = None
-    out_ours = out_lua = None
-    for _ in range(runs):
-        t, out_ours = timed(ours, ours_cwd)
-        best_ours = t if best_ours is None else min(best_ours, t)
-        t, out_lua = timed(lua, lua_cwd)
-        best_lua = t if best_lua is None else min(best_lua, t)
-    return best_ours, out_ours, best_lua, out_lua
+RUNS = 11
 
 
 def main():
     zvpack, ours, lua_dir = sys.argv[1:4]
-    # Both sides run on one and the same processor: cores of a shared machine can differ in speed.
-    if hasattr(os, "sched_setaffinity"):
-        cpus = sorted(os.sched_getaffinity(0))
-        os.sched_setaffinity(0, {cpus[0]})
+    benchlib.pin_to_one_processor()
     only = set(sys.argv[4:])
     ratios = []
-    print("%-10s %10s %10s %8s  %s" % ("program", "ours (s)", "lua (s)", "ratio", "checksum"))
+    benchlib.print_program_header()
     for name, extra in PROGRAMS:
         if only and name not in only:
             continue
-        t_ours, c_ours, t_lua, c_lua = best_of_both([zvpack, "eval", "--time"] + extra + ["--file", name + ".zvs"],
-                                                    ours, ["lua5.4", "timed.lua", name + ".lua"], lua_dir)
-        if c_ours != c_lua:
-            sys.exit("%s: checksums differ: ours %s, lua %s" % (name, c_ours, c_lua))
-        ratio = t_ours / t_lua
-        ratios.append(ratio)
-        print("%-10s %10.3f %10.3f %8.2f  %s" % (name, t_ours, t_lua, ratio, c_ours))
-    geomean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))
-    print("script: geomean_ratio_vs_lua=%.2f" % geomean)
+        # Our programs name their script files relative to this folder.
+        ours_cmd = benchlib.ours_command(zvpack, name + ".zvs", extra)
+        lua_cmd = benchlib.lua_command(lua_dir, os.path.join(lua_dir, name + ".lua"))
+        best = benchlib.best_of_turns(RUNS, [("ours", lambda: benchlib.timed(ours_cmd, ours)),
+                                             ("lua", lambda: benchlib.timed(lua_cmd, lua_dir))])
+        ratios.append(benchlib.program_ratio(name, best))
+    benchlib.geomean_headline("script", ratios)
 
 
 main()

@@ -1,15 +1,4 @@
--- The same window as the runner's room: 800 x 600, unsynchronised; modules the benchmark does not use
--- stay off.
+-- The window and modules every LÖVE side of our benchmarks uses (peers/love/common.lua).
 function love.conf(t)
-    t.identity = "particles"
-    t.window.title = "particles"
-    t.window.width = 800
-    t.window.height = 600
-    t.window.vsync = 0
-    t.modules.audio = false
-    t.modules.sound = false
-    t.modules.joystick = false
-    t.modules.physics = false
-    t.modules.touch = false
-    t.modules.video = false
+    require("common").window(t, "particles")
 end

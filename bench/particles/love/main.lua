@@ -4,10 +4,11 @@
 -- drawn additively. Each frame advances the system by one step of 1/60 s, so the runner's per-step
 -- figures become per-second ones here. Prints the time of the timed frames, measured between the
 -- updates of two frames as the runner measures it.
+local common = require("common")
 local WARMUP, TIMED = 150, 300
 local STEP = 1 / 60
 local ps, perStep, lifeSteps
-local frame, started = 0, 0
+local clock = common.frame_clock(WARMUP, TIMED, function() return "particles=" .. ps:getCount() end)
 
 function love.load(args)
     perStep = tonumber(args[1]) or 200
@@ -27,20 +28,11 @@ function love.load(args)
     ps:setSizes(0.2, 0.2 - 0.001 * lifeSteps)
     ps:setColors(1, 1, 0, 1, 1, 128 / 255, 0, 0.6, 1, 0, 0, 0)
     love.graphics.setBackgroundColor(0x20 / 255, 0x28 / 255, 0x40 / 255)
-    local name, version, vendor, device = love.graphics.getRendererInfo()
-    io.stderr:write(string.format("love renderer: %s %s %s\n", name, version, device))
+    common.report_renderer()
 end
 
 function love.update(dt)
-    frame = frame + 1
-    if frame == WARMUP + 1 then
-        started = love.timer.getTime()
-    elseif frame == WARMUP + TIMED + 1 then
-        io.write(string.format("particles=%d frames=%d elapsed_ms=%.3f\n", ps:getCount(), TIMED,
-                               (love.timer.getTime() - started) * 1000))
-        io.flush()
-        love.event.quit()
-    end
+    clock()
     ps:update(STEP)
 end
 
@@ -50,21 +42,5 @@ function love.draw()
     love.graphics.setBlendMode("alpha")
 end
 
--- LÖVE's own loop without its one-millisecond nap after each frame: neither side waits between
--- frames.
-function love.run()
-    love.load(love.arg.parseGameArguments(arg), arg)
-    love.timer.step()
-    return function()
-        love.event.pump()
-        for name, a, b, c, d, e, f in love.event.poll() do
-            if name == "quit" then return a or 0 end
-            love.handlers[name](a, b, c, d, e, f)
-        end
-        love.update(love.timer.step())
-        love.graphics.origin()
-        love.graphics.clear(love.graphics.getBackgroundColor())
-        love.draw()
-        love.graphics.present()
-    end
-end
+-- LÖVE's own loop without its nap after each frame (peers/love/common.lua).
+love.run = common.run

@@ -1,9 +1,10 @@
 -- The bunnymark of bench/sprites: love DIR N [SEED]. Prints the time of the timed frames, measured as
 -- the runner measures it, between the updates of two frames.
+local common = require("common")
 local WARMUP, TIMED = 60, 300
 local bunnies = {}
 local count, image, rng
-local frame, started = 0, 0
+local clock = common.frame_clock(WARMUP, TIMED, function() return "bunnies=" .. count end)
 
 function love.load(args)
     count = tonumber(args[1]) or 1000
@@ -19,20 +20,11 @@ function love.load(args)
             vy = rng:random() * 10 - 5,
         }
     end
-    local name, version, vendor, device = love.graphics.getRendererInfo()
-    io.stderr:write(string.format("love renderer: %s %s %s\n", name, version, device))
+    common.report_renderer()
 end
 
 function love.update(dt)
-    frame = frame + 1
-    if frame == WARMUP + 1 then
-        started = love.timer.getTime()
-    elseif frame == WARMUP + TIMED + 1 then
-        io.write(string.format("bunnies=%d frames=%d elapsed_ms=%.3f\n", count, TIMED,
-                               (love.timer.getTime() - started) * 1000))
-        io.flush()
-        love.event.quit()
-    end
+    clock()
     for i = 1, count do
         local b = bunnies[i]
         b.vy = b.vy + 0.5
@@ -64,21 +56,5 @@ function love.draw()
     end
 end
 
--- LÖVE's own loop without its one-millisecond nap after each frame: neither side waits between
--- frames.
-function love.run()
-    love.load(love.arg.parseGameArguments(arg), arg)
-    love.timer.step()
-    return function()
-        love.event.pump()
-        for name, a, b, c, d, e, f in love.event.poll() do
-            if name == "quit" then return a or 0 end
-            love.handlers[name](a, b, c, d, e, f)
-        end
-        love.update(love.timer.step())
-        love.graphics.origin()
-        love.graphics.clear(love.graphics.getBackgroundColor())
-        love.draw()
-        love.graphics.present()
-    end
-end
+-- LÖVE's own loop without its nap after each frame (peers/love/common.lua).
+love.run = common.run
