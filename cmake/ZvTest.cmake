@@ -4,7 +4,7 @@
 include(GoogleTest)
 function(zv_add_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE zvcore zvtestmain)
+  target_link_libraries(${name} PRIVATE zvall zvtestmain)
   target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

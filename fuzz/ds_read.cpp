@@ -4,8 +4,8 @@
 // one that succeeds must write a form that reads back to the same form. The structure read is then
 // used by the functions that walk it, and the faster searches must agree with the plain scans.
 #include "datastructures/DS_Form.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Function.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // endian), the record (version, name, ..., atlas as the game data holds it), then the text.
 #include "graphics/Font_Class.h"
 #include "graphics/Font_Text.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 #include <cstddef>
 #include <cstdint>

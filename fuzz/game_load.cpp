@@ -1,9 +1,9 @@
 // The whole load procedure over arbitrary bytes: the first byte picks whether they are the
 // container's payload (scrambled and checksummed as a packer would) or the unscrambled resources
 // block with its sixteen sections.
-#include "runner/Run_State.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "driver/Runner_Load.h"
+#include "core/Support_Stream.h"
 
 #include <cstdint>
 #include <vector>

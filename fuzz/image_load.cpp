@@ -4,8 +4,8 @@
 #include "graphics/BM32_Ops.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_State.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Support_Stream.h"
 
 #include <cstddef>
 #include <cstdint>

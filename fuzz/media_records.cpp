@@ -1,8 +1,8 @@
 // Feeds outside bytes to the section readers of sounds, sprites, backgrounds, fonts, included files,
 // game information and extension packages. The first byte picks the reader.
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 
 #include <cstddef>
 #include <cstdint>

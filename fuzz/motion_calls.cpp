@@ -5,9 +5,9 @@
 // have something to work on.
 #include "Fuzz_Calls.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Resource_Table.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Function.h"
 #include "script/Variable_Class.h"
 #include "world/Instance_Class.h"

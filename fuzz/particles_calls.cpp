@@ -2,8 +2,8 @@
 // part_ and effect_ functions, then its arguments, each a byte choosing a special number (NaN,
 // infinities, huge, negative, ids near those made) or eight bytes of a double taken as they are.
 #include "Fuzz_Calls.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Function.h"
 #include "script/Variable_Class.h"
 #include "world/Instance_Class.h"

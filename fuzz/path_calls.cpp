@@ -4,9 +4,9 @@
 // number (NaN, infinities, huge, negative, indices near those made) or eight bytes of a double taken
 // as they are.
 #include "Fuzz_Calls.h"
-#include "runner/Resource_Table.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Function.h"
 #include "script/Variable_Class.h"
 #include "world/Instance_Class.h"

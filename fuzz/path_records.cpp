@@ -1,7 +1,7 @@
 // Path records over arbitrary bytes, as the game data holds them. What loads must write out and read
 // back to the same bytes; its polyline stays within its bounds, and positions along it and every
 // change of its waypoints must hold up whatever numbers the record carried.
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 #include "world/Path_Class.h"
 
 #include <algorithm>

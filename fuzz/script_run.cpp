@@ -1,7 +1,7 @@
 // Compiles arbitrary text as a program and as an expression and runs what compiles, with a budget of
 // loop passes and calls so endless loops end.
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_Class.h"

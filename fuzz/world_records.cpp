@@ -2,9 +2,9 @@
 // arbitrary bytes. The first byte picks the reader and whether the rest is a whole section or one
 // record that we frame as a section (so the fuzzer need not produce zlib streams). What loads must
 // write out and read back to the same bytes.
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,12 +2,12 @@
 // action, in one run: a relative variable change, a variable question with an else, a relative alarm,
 // a bounce test and a speed change. Prints the processor time of the step phase per frame for each
 // (best of five alternating runs), a checksum that shows both did the same, and the ratio.
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_Main.h"
-#include "runner/Run_State.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_Global.h"
+#include "core/Run_Hooks.h"
+#include "driver/Run_Main.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "world/Action_Class.h"
 #include "world/Event_Class.h"

@@ -2,12 +2,12 @@
 // procedure against plain zlib inflating the very compressed blocks the load reads.
 #include "Project.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
+#include "driver/Runner_Load.h"
+#include "core/Support_Stream.h"
 
 #include <zlib.h>
 

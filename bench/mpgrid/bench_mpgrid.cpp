@@ -3,8 +3,8 @@
 // seed), from the top-left cell to the bottom-right one, with and without diagonal moves. Calls the
 // built-in function as game code would. Prints the processor time per call (best of five rounds of
 // 20 calls) and ends with the mean of the two.
-#include "runner/Resource_Table.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_State.h"
 #include "script/Code_Function.h"
 #include "world/Motion_Grid.h"
 #include "world/Path_Class.h"

@@ -3,8 +3,8 @@
 // that pan back and forth, four on positional paths that circle the listener; half of the sounds
 // (32 voices) go through an echo and a reverb.
 #include "platform/Platform_Audio.h"
-#include "runner/Run_State.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Support_Stream.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Engine.h"
 

@@ -2,12 +2,12 @@
 // room, and collision events between them and of each with itself. Prints the time per frame for
 // 1,000 and 10,000 instances (processor time, best of five runs).
 #include "graphics/Sprite_Class.h"
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_Main.h"
-#include "runner/Run_State.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_Global.h"
+#include "core/Run_Hooks.h"
+#include "driver/Run_Main.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"

@@ -4,7 +4,7 @@
 #include "datastructures/DS_Form.h"
 #include "datastructures/DS_Texts.h"
 
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 
 #include <cstring>
 #include <utility>

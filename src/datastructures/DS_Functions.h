@@ -5,7 +5,7 @@
 #include "datastructures/DS_Texts.h"
 #include "datastructures/Support_Data_Structures.h"
 
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 
 // The structure an id argument names (rounded, halves to even), or null after reporting that it does

@@ -1,10 +1,10 @@
 // Game code's stacks, queues and lists, and the precision every comparison of the structures uses.
 #include "datastructures/DS_Form.h"
 #include "datastructures/DS_Functions.h"
-#include "datastructures/DS_Seams.h"
+#include "core/Run_Random.h"
 
-#include "runner/Run_Hooks.h"
-#include "runner/Run_State.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_State.h"
 
 namespace {
 
@@ -187,8 +187,8 @@ ZV_FUNCTION(f_ds_list_shuffle) {
     if (!l || l->i_val.empty()) return;
     const uint32_t n = uint32_t(l->i_val.size());
     for (uint64_t k = 0; k < uint64_t(n) * 8; ++k) {
-        const uint32_t a = DS_RandomBelow(n);
-        const uint32_t b = DS_RandomBelow(n);
+        const uint32_t a = Random_Below(n);
+        const uint32_t b = Random_Below(n);
         std::swap(l->i_val[a], l->i_val[b]);
     }
 }

@@ -2,7 +2,7 @@
 // searches. Regions and disks are visited column by column (x outer, y inner).
 #include "datastructures/DS_Form.h"
 #include "datastructures/DS_Functions.h"
-#include "datastructures/DS_Seams.h"
+#include "core/Run_Random.h"
 
 #include "script/Script_Texts.h"
 
@@ -273,8 +273,8 @@ ZV_FUNCTION(f_ds_grid_shuffle) {
     const uint32_t w = uint32_t(g->i_w), h = uint32_t(g->i_h);
     const uint64_t swaps = uint64_t(w) * h * 8;
     for (uint64_t k = 0; k < swaps; ++k) {
-        const uint32_t x1 = DS_RandomBelow(w), x2 = DS_RandomBelow(w);
-        const uint32_t y1 = DS_RandomBelow(h), y2 = DS_RandomBelow(h);
+        const uint32_t x1 = Random_Below(w), x2 = Random_Below(w);
+        const uint32_t y1 = Random_Below(h), y2 = Random_Below(h);
         std::swap(g->Cell(int32_t(x1), int32_t(y1)), g->Cell(int32_t(x2), int32_t(y2)));
     }
 }

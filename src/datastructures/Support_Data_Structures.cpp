@@ -2,7 +2,7 @@
 // game's structures.
 #include "datastructures/Support_Data_Structures.h"
 
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "datastructures/DS_Values.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "script/Variable_Value.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/BM32_Bitmap.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <cstdint>
 #include <memory>

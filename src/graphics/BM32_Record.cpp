@@ -1,7 +1,7 @@
 #include "graphics/BM32_Record.h"
 
 #include "graphics/BM32_Bitmap.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 bool TBitmap32_LoadFromStream(CStream& s, TBitmap32& bm) {
     bm = TBitmap32();
@@ -31,4 +31,18 @@ void TBitmap32_SaveToStream(CStream& s, const TBitmap32& bm) {
     s.WriteInteger(bm.s_w);
     s.WriteInteger(bm.s_h);
     if (int64_t(bm.s_w) * int64_t(bm.s_h) > 0) s.WriteStreamC(CStream(bm.s_data));
+}
+
+std::unique_ptr<TBitmap32> Stream_ReadBitmap(CStream& s) {
+    if (!s.ReadBoolean()) return nullptr;
+    auto block = s.ReadStreamC();
+    return TBitmap32_FromBMP(block->Data().data(), block->Data().size());
+}
+
+void Stream_WriteBitmap(CStream& s, const TBitmap32* bm) {
+    s.WriteBoolean(bm != nullptr);
+    if (!bm) return;
+    CStream block;
+    block.Data() = TBitmap32_ToBMP(*bm);
+    s.WriteStreamC(block);
 }

@@ -2,8 +2,8 @@
 
 #include "graphics/BM32_Record.h"
 #include "graphics/Graphics_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 
 CResourceTable<CBackground>& Background_Table() {
     return g_Run->Get<GraphicsState>().backgrounds;

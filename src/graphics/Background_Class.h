@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/BM32_Bitmap.h"
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "graphics/BM32_Ops.h"
 #include "graphics/BM32_Record.h"
 #include "graphics/Background_Class.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Fonts: a glyph atlas of alpha values with the cell, advance and offset of every character code.
 #pragma once
 
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 
 #include <array>
 #include <cstdint>

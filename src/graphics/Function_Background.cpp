@@ -5,7 +5,7 @@
 #include "graphics/GR_Capture.h"
 #include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "graphics/GR_3D.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/Graphics_Texts.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <algorithm>

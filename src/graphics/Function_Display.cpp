@@ -4,8 +4,8 @@
 #include "graphics/Graphics_Texts.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 

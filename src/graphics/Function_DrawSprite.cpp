@@ -6,8 +6,8 @@
 #include "graphics/Graphics_Room.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Room_Class.h"
-#include "runner/Run_Error.h"
+#include "world/Room_Class.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 
 #include <cmath>

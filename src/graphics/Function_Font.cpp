@@ -6,7 +6,7 @@
 #include "graphics/Graphics_State.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Error.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <cmath>

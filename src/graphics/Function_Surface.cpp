@@ -4,8 +4,8 @@
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Surface.h"
 #include "graphics/Graphics_Texts.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Error.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Room_Views.h"
+#include "graphics/Room_Views.h"
 #include "script/Function_Args.h"
 
 #include <cmath>

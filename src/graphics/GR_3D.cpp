@@ -5,7 +5,7 @@
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Storage.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 #include <algorithm>
 #include <charconv>

@@ -7,9 +7,9 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
-#include "runner/Room_Class.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_State.h"
+#include "world/Room_Class.h"
+#include "core/Run_Error.h"
+#include "core/Run_State.h"
 
 #include <algorithm>
 #include <cmath>

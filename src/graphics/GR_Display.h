@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/Platform_Types.h"
-#include "runner/Room_Views.h"
+#include "graphics/Room_Views.h"
 // The runner starts the display and reaches full screen, the cursor and the room start through its hooks.
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 
 // Swap effects a reset asks the device for: copy normally, discard with multisampling.
 constexpr int32_t kSwapDiscard = 1;

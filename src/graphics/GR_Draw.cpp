@@ -4,7 +4,7 @@
 #include "graphics/GR_3D.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 #include <algorithm>
 #include <cmath>

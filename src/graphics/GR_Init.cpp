@@ -10,8 +10,8 @@
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Message.h"
 #include "platform/Platform_Window.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Error.h"
+#include "core/Run_Global.h"
 
 #include <algorithm>
 #include <string>

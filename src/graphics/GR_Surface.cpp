@@ -6,8 +6,8 @@
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_State.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_State.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 #include <vector>
 

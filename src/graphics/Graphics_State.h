@@ -4,7 +4,7 @@
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 struct GraphicsState {
     CResourceTable<CSprite> sprites;

@@ -9,9 +9,9 @@
 #include "graphics/Graphics_Room.h"
 #include "graphics/Sprite_Class.h"
 #include "platform/Platform_Device.h"
-#include "runner/Room_Class.h"
-#include "runner/Room_Views.h"
-#include "runner/Run_State.h"
+#include "world/Room_Class.h"
+#include "graphics/Room_Views.h"
+#include "core/Run_State.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "graphics/BM32_Bitmap.h"
-#include "runner/Resource_Table.h"
-#include "world/Sprite_Mask.h"
+#include "core/Resource_Table.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "graphics/BM32_Ops.h"
 #include "graphics/BM32_Record.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 #include <algorithm>
 #include <cctype>

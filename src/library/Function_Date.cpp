@@ -1,7 +1,7 @@
 // Dates and times for game code: a real whose whole part counts days from 30 December 1899 and whose
 // fraction is the part of the day gone since midnight, on the proleptic Gregorian calendar in local time.
 #include "platform/Platform_Clock.h"
-#include "runner/Run_Main.h"
+#include "core/Run_Clock.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 

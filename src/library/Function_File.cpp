@@ -4,8 +4,8 @@
 #include "library/Library_Files.h"
 #include "library/Library_Text.h"
 #include "platform/Platform_Storage.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Error.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 
 #include <string>

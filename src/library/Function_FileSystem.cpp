@@ -4,9 +4,9 @@
 #include "library/Library_Files.h"
 #include "platform/Platform_Spawn.h"
 #include "platform/Platform_Storage.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Secure.h"
-#include "runner/Run_State.h"
+#include "core/Run_Error.h"
+#include "core/Run_Secure.h"
+#include "core/Run_State.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 

@@ -1,8 +1,8 @@
 // The included files a game carries, exported or dropped on the game's request.
 #include "library/Library_FileTexts.h"
-#include "runner/DataNew_Class.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Secure.h"
+#include "library/DataNew_Class.h"
+#include "core/Run_Error.h"
+#include "core/Run_Secure.h"
 #include "script/Function_Args.h"
 
 namespace {

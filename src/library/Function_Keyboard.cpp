@@ -1,7 +1,7 @@
 // The keyboard as game code polls it: the flags the window's input capture keeps per key, the key map,
 // the keys as the system sees them, Num Lock, keys the game strikes itself, and waiting for a key.
 #include "platform/Platform_Input.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 #include "script/Function_Args.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // Conversions between numbers and text, and string manipulation. Positions count characters of the
 // UTF-8 text, never bytes, unless a function is named for bytes.
 #include "library/Library_Texts.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
+#include "script/Script_Texts.h"
 
 #include <charconv>
 #include <algorithm>
@@ -143,32 +144,6 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-} // namespace
-
-std::string Value_ToString(const RValue& v) {
-    if (v.IsString()) return v.StdStr();
-    double x = v.val;
-    if (!std::isfinite(x)) return LibraryText::NotANumber;
-    char buf[400];
-    // Whole numbers of an exact size print as their digits; the general form below gives the same.
-    // A zero with its sign bit set (0 * -1, a speed turned half round) is a whole number too and
-    // prints as 0, as the players see integers.
-    if (std::nearbyint(x) == x && std::fabs(x) < 1e15) {
-        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
-        return std::string(buf, r.ptr);
-    }
-    if (std::nearbyint(x) == x) {
-        std::snprintf(buf, sizeof buf, "%.0f", x);
-    } else if (std::fabs(x) >= 1e10) {
-        std::snprintf(buf, sizeof buf, "%.9E", x);
-    } else {
-        std::snprintf(buf, sizeof buf, "%.2f", x);
-    }
-    return buf;
-}
-
-namespace {
-
 ZV_FUNCTION(f_real) {
     if (args[0].IsReal()) {
         result.SetReal(args[0].val);
@@ -191,7 +166,7 @@ ZV_FUNCTION(f_string_format) {
     }
     double x = args[0].val;
     if (!std::isfinite(x)) {
-        result.SetString(LibraryText::NotANumber);
+        result.SetString(ScriptText::NotANumber);
         return;
     }
     int64_t tot = std::clamp<int64_t>(Value_Round(args[1].val), 0, 1000);

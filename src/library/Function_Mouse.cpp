@@ -1,6 +1,6 @@
 // The mouse buttons and wheel as game code polls them, and waiting for a button.
 #include "platform/Platform_Input.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 #include "script/Function_Args.h"
 
 #include <array>

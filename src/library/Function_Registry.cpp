@@ -2,9 +2,9 @@
 // "Software\Zorvane\" and the game's id; the _ext functions name their key under a chosen root.
 #include "library/Library_FileTexts.h"
 #include "platform/Platform_Registry.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Secure.h"
-#include "runner/Run_State.h"
+#include "core/Run_Global.h"
+#include "core/Run_Secure.h"
+#include "core/Run_State.h"
 #include "script/Function_Args.h"
 
 #include <string>

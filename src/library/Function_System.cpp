@@ -4,7 +4,7 @@
 #include "platform/Platform_Gpu.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_System.h"
-#include "runner/Run_Main.h"
+#include "core/Run_Clock.h"
 #include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 

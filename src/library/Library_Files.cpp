@@ -1,7 +1,7 @@
 #include "library/Library_Files.h"
 
 #include "platform/Platform_Storage.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 
 std::string File_Path(std::string_view name) {
     std::string p = Platform_FindPath(name);

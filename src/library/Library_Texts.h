@@ -15,5 +15,7 @@ inline constexpr const char* Power = "Error in function power().";
 inline constexpr const char* Logn = "Error in function logn().";
 inline constexpr const char* Real = "Error in function real().";
 // What string() gives for a number that is not finite.
-inline constexpr const char* NotANumber = "ERROR";
+inline constexpr const char* SecureExportTo = "In secure mode you cannot export a data file to ";
+inline constexpr const char* SecureExportDir =
+    "In secure mode you cannot export a data file to an indicated directory.";
 } // namespace LibraryText

@@ -7,7 +7,7 @@
 #include "graphics/Graphics_Particles.h"
 #include "graphics/Sprite_Class.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "particles/Particle_Main.h"
 
 #include "graphics/Graphics_Room.h"
-#include "library/Function_Math.h"
-#include "runner/Room_Class.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Random.h"
+#include "world/Room_Class.h"
+#include "core/Run_Global.h"
+#include "core/Run_Hooks.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
-#include "library/Function_Math.h"
-#include "runner/Run_State.h"
+#include "core/Run_Random.h"
+#include "core/Run_State.h"
 #include "script/Variable_Value.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The constant table: the built-in constants, then the game's own, each name hiding earlier ones.
-#include "runner/Run_Hooks.h"
-#include "runner/Runner_Form.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_Error.h"
+#include "core/Run_Hooks.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
@@ -435,7 +435,7 @@ bool Constant_DefineAll() {
     Script_FollowSettings();
     std::string message;
     if (Constant_DefineUser(message)) return true;
-    RunnerForm_Message(message);
+    ShowMessage(message);
     return false;
 }
 

@@ -1,6 +1,6 @@
 // The registry of built-in functions, the id space shared with scripts and extension functions, the
 // argument slots, and the start-up of the script subsystem's tables.
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 #include "script/Script_State.h"
 #include "script/Script_Texts.h"
 
@@ -9,62 +9,17 @@
 #include <cstdlib>
 #include <string_view>
 
-// Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
-// its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
-// dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
-#define ZV_FUNCTION_FAMILIES(X)                                                                              \
-    X(MathNumbers)                                                                                           \
-    X(MathStrings)                                                                                           \
-    X(MathGeometry)                                                                                          \
-    X(ScriptMisc)                                                                                            \
-    X(Fonts)                                                                                                 \
-    X(ScriptResources)                                                                                       \
-    X(SoundResources)                                                                                        \
-    X(WorldInstances)                                                                                        \
-    X(WorldCollisions)                                                                                       \
-    X(WorldObjects)                                                                                          \
-    X(WorldPaths)                                                                                            \
-    X(WorldPathDrawing)                                                                                      \
-    X(WorldMotion)                                                                                           \
-    X(ActionMotion)                                                                                          \
-    X(ActionInstances)                                                                                       \
-    X(ActionControl)                                                                                         \
-    X(ActionDrawing)                                                                                         \
-    X(ActionResources)                                                                                       \
-    X(Game)                                                                                                  \
-    X(Rooms)                                                                                                 \
-    X(Files)                                                                                                 \
-    X(FileSystem)                                                                                            \
-    X(Registry)                                                                                              \
-    X(IniFiles)                                                                                              \
-    X(IncludedFiles)                                                                                         \
-    X(Dates)                                                                                                 \
-    X(DataStructures)                                                                                        \
-    X(DataStructureMaps)                                                                                     \
-    X(DataStructureGrids)                                                                                    \
-    X(GraphicsSprites)                                                                                       \
-    X(GraphicsBackgrounds)                                                                                   \
-    X(Drawing)                                                                                               \
-    X(DrawSprites)                                                                                           \
-    X(Textures)                                                                                              \
-    X(DrawText)                                                                                              \
-    X(Display)                                                                                               \
-    X(Surfaces)                                                                                              \
-    X(Transitions)                                                                                           \
-    X(D3D)                                                                                                   \
-    X(Keyboard)                                                                                              \
-    X(Mouse)                                                                                                 \
-    X(Joystick)                                                                                              \
-    X(System)                                                                                                \
-    X(Sounds)                                                                                                \
-    X(SoundCD)                                                                                               \
-    X(ParticleTypes)                                                                                         \
-    X(ParticleSystems)                                                                                       \
-    X(ParticleElements)
+namespace {
+// The program's families of built-in names, installed once before any run state starts.
+RBuiltinFamilies g_families;
+} // namespace
 
-#define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
-ZV_FUNCTION_FAMILIES(ZV_DECLARE)
-#undef ZV_DECLARE
+void Script_SetBuiltinFamilies(const RBuiltinFamilies& families) {
+    g_families = families;
+}
+const RBuiltinFamilies& Script_BuiltinFamilies() {
+    return g_families;
+}
 
 void Constant_RegisterBuiltins();
 
@@ -109,12 +64,11 @@ void CScriptState::Init() {
     GlobalFlagsReplaced();
     Variable_RegisterAllBuiltins();
     if (auto it = builtinIndex.find("argument0"); it != builtinIndex.end()) argFirstId = it->second;
-#define ZV_REGISTER(Name)                                                                                    \
-    for (size_t i = 0; i < g_Functions_##Name.count; ++i)                                                    \
-        Function_Register(*this, #Name, g_Functions_##Name.entries[i].name,                                  \
-                          g_Functions_##Name.entries[i].fn, g_Functions_##Name.entries[i].argc);
-    ZV_FUNCTION_FAMILIES(ZV_REGISTER)
-#undef ZV_REGISTER
+    for (size_t f = 0; f < g_families.functionCount; ++f) {
+        const RFunctionFamily& fam = *g_families.functions[f];
+        for (size_t i = 0; i < fam.count; ++i)
+            Function_Register(*this, fam.name, fam.entries[i].name, fam.entries[i].fn, fam.entries[i].argc);
+    }
     Constant_RegisterBuiltins();
 }
 

@@ -29,6 +29,7 @@ struct RFunctionEntry {
 
 // One family's table, registered as a whole in its fixed place among the families.
 struct RFunctionFamily {
+    const char* name;
     const RFunctionEntry* entries;
     size_t count;
 };
@@ -36,7 +37,20 @@ struct RFunctionFamily {
 // Defines a family from a static table: ZV_FUNCTION_FAMILY(Math, kMathFunctions).
 #define ZV_FUNCTION_FAMILY(Name, table)                                                                      \
     extern const RFunctionFamily g_Functions_##Name;                                                         \
-    const RFunctionFamily g_Functions_##Name = {table, sizeof(table) / sizeof(table[0])}
+    const RFunctionFamily g_Functions_##Name = {#Name, table, sizeof(table) / sizeof(table[0])}
+
+struct RBuiltinAccessorFamily;
+// The families of built-in names a program registers, in their fixed order. The script engine names no
+// family of another subsystem: the program installs its one list before a run state starts (the driver
+// installs the whole runner's; a test may install just the families it links).
+struct RBuiltinFamilies {
+    const RFunctionFamily* const* functions = nullptr;
+    size_t functionCount = 0;
+    const RBuiltinAccessorFamily* const* variables = nullptr;
+    size_t variableCount = 0;
+};
+void Script_SetBuiltinFamilies(const RBuiltinFamilies& families);
+const RBuiltinFamilies& Script_BuiltinFamilies();
 
 // Hooks of the extension packages: they fill the ids from 500000.
 struct RExtensionHooks {

@@ -1,7 +1,7 @@
 // The statement nodes of the interpreter, assignments, and the entry points that run a compiled unit or
 // call a script. Statements return a completion code; an error is recorded once where it happens and
 // travels outwards as kFailed.
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Code_Node.h"
 #include "script/Code_Operator.h"
 #include "script/Script_Instances.h"

@@ -1,7 +1,7 @@
 #include "script/Extension_Class.h"
 
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "script/Extension_State.h"
 
 #include <random>

@@ -1,7 +1,7 @@
 // The extension packages' part of the running state.
 #pragma once
 
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "script/Extension_Class.h"
 
 struct ExtensionState {

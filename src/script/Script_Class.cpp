@@ -1,8 +1,8 @@
 // Scripts: their section of the game data, their compilation at start, and the functions that run
 // code or reach variables by name.
-#include "runner/Run_Error.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Runner_Sections.h"
+#include "core/Run_Error.h"
+#include "core/Run_Hooks.h"
+#include "core/Runner_Sections.h"
 #include "script/Function_Args.h"
 #include "script/Script_Class.h"
 #include "script/Script_State.h"

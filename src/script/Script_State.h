@@ -1,8 +1,8 @@
 // The state of the script subsystem for one running game, in one record of the run state.
 #pragma once
 
-#include "runner/Resource_Table.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Variable_BuiltIn.h"

@@ -5,6 +5,8 @@
 #include <string_view>
 
 namespace ScriptText {
+// What string() and the other number-to-text conversions give for a value that is not a number.
+inline constexpr const char* NotANumber = "ERROR";
 // A built-in name registered a second time; names both places.
 inline std::string RegisteredTwice(std::string_view name, const char* kind1, const char* family1,
                                    const char* kind2, const char* family2) {

@@ -1,6 +1,6 @@
 #include "script/Variable_BuiltIn.h"
 
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
@@ -289,15 +289,6 @@ const RBuiltinAccessor kScriptVariables[] = {
 
 ZV_VARIABLE_FAMILY(Script, kScriptVariables);
 
-// Every subsystem's accessor table. A subsystem that lands adds its line here; the order of the
-// variables themselves comes from the name list above, not from this list.
-#define ZV_VARIABLE_FAMILIES(X)                                                                              \
-    X(Script) X(Core) X(Room) X(World) X(Dates) X(Graphics) X(Transitions) X(Files) X(System)
-
-#define ZV_DECLARE(Name) extern const RBuiltinAccessorFamily g_Variables_##Name;
-ZV_VARIABLE_FAMILIES(ZV_DECLARE)
-#undef ZV_DECLARE
-
 int32_t Variable_RegisterBuiltin(std::string_view name, BuiltinGetter get, BuiltinSetter set, bool settable) {
     auto& st = ScriptState();
     if (int32_t(st.builtins.size()) >= kMaxBuiltinVariables) {
@@ -320,12 +311,13 @@ void Variable_RegisterAllBuiltins() {
     // Each family's accessors claim their names: a variable two families supply is an error, not a
     // silent choice of one of them.
     std::unordered_map<std::string_view, const RBuiltinAccessor*> supplied;
-#define ZV_COLLECT(Name)                                                                                     \
-    for (size_t i = 0; i < g_Variables_##Name.count; ++i)                                                    \
-        if (st.ClaimName(g_Variables_##Name.entries[i].name, ScriptText::KindVariable, #Name))               \
-            supplied.emplace(g_Variables_##Name.entries[i].name, &g_Variables_##Name.entries[i]);
-    ZV_VARIABLE_FAMILIES(ZV_COLLECT)
-#undef ZV_COLLECT
+    const RBuiltinFamilies& families = Script_BuiltinFamilies();
+    for (size_t f = 0; f < families.variableCount; ++f) {
+        const RBuiltinAccessorFamily& fam = *families.variables[f];
+        for (size_t i = 0; i < fam.count; ++i)
+            if (st.ClaimName(fam.entries[i].name, ScriptText::KindVariable, fam.name))
+                supplied.emplace(fam.entries[i].name, &fam.entries[i]);
+    }
     size_t placed = 0;
     for (const RBuiltinName& n : kBuiltinNames) {
         auto it = supplied.find(n.name);

@@ -29,13 +29,14 @@ struct RBuiltinAccessor {
 };
 
 struct RBuiltinAccessorFamily {
+    const char* name;
     const RBuiltinAccessor* entries;
     size_t count;
 };
 
 #define ZV_VARIABLE_FAMILY(Name, table)                                                                      \
     extern const RBuiltinAccessorFamily g_Variables_##Name;                                                  \
-    const RBuiltinAccessorFamily g_Variables_##Name = {table, sizeof(table) / sizeof(table[0])}
+    const RBuiltinAccessorFamily g_Variables_##Name = {#Name, table, sizeof(table) / sizeof(table[0])}
 
 constexpr int32_t kMaxBuiltinVariables = 500;
 

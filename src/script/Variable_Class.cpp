@@ -1,11 +1,14 @@
 #include "script/Variable_Class.h"
+#include "script/Function_Args.h"
 
-#include "runner/Run_Hooks.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_Hooks.h"
+#include "core/Support_Stream.h"
 #include "script/Script_State.h"
 #include "script/Script_Instances.h"
 #include "script/Script_Texts.h"
 
+#include <cstdio>
+#include <charconv>
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
@@ -34,6 +37,28 @@ int64_t Value_RoundSlow(double v) {
     double r = std::nearbyint(v);
     if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) return r > 0 ? INT64_MAX : INT64_MIN;
     return int64_t(r);
+}
+
+std::string Value_ToString(const RValue& v) {
+    if (v.IsString()) return v.StdStr();
+    double x = v.val;
+    if (!std::isfinite(x)) return ScriptText::NotANumber;
+    char buf[400];
+    // Whole numbers of an exact size print as their digits; the general form below gives the same.
+    // A zero with its sign bit set (0 * -1, a speed turned half round) is a whole number too and
+    // prints as 0, as the players see integers.
+    if (std::nearbyint(x) == x && std::fabs(x) < 1e15) {
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
+        return std::string(buf, r.ptr);
+    }
+    if (std::nearbyint(x) == x) {
+        std::snprintf(buf, sizeof buf, "%.0f", x);
+    } else if (std::fabs(x) >= 1e10) {
+        std::snprintf(buf, sizeof buf, "%.9E", x);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.2f", x);
+    }
+    return buf;
 }
 
 // --- CVariableList ------------------------------------------------------------------------------------

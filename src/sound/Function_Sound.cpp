@@ -1,6 +1,6 @@
 // Built-in functions of sounds: playing, volume and pan, effects, 3D places, and the sound records
 // themselves (reading their fields, adding, replacing, deleting, loading and unloading).
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "sound/Sound_Engine.h"
 #include "sound/Sound_State.h"

@@ -1,7 +1,7 @@
 #include "sound/Sound_Class.h"
 
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "sound/Sound_State.h"
 
 CResourceTable<CSound>& Sound_Table() {

@@ -1,7 +1,7 @@
 // Sound resources: the bytes of a sound file with their playback settings.
 #pragma once
 
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "sound/Sound_Engine.h"
 
 #include "platform/Platform_Audio.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Main.h"
+#include "core/Run_Global.h"
+#include "core/Run_Clock.h"
 #include "sound/Sound_State.h"
 #include "sound/Sound_Texts.h"
 

@@ -1,7 +1,7 @@
 // The sound subsystem's part of the running state.
 #pragma once
 
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Engine.h"
 

@@ -1,6 +1,6 @@
 #include "world/Action_Class.h"
 
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 CAction CAction::CreateCode(const std::string& code) {
     CAction a(ACT_CODE);

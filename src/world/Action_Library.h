@@ -7,7 +7,9 @@
 #include "script/Function_Args.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <initializer_list>
+#include <string>
 
 class CInstance;
 
@@ -20,17 +22,44 @@ struct RActionPoint {
 };
 RActionPoint Action_Point(const CInstance* self, double x, double y);
 
-// The routine of built-in function `name`; a routine doing nothing when no such function exists (a
-// misspelt name shows in the tests, not as a crash).
-FunctionRoutine Action_Routine(const char* name);
+// A built-in function an action calls by name. Every such name the program holds is known before main
+// runs (each reference enters one list as it is made), and the whole list is bound when a game loads:
+// a name that is not registered stops the load with its name rather than making an action that does
+// nothing.
+class CBuiltinRef {
+  public:
+    explicit CBuiltinRef(const char* name);
+    ~CBuiltinRef();
+    CBuiltinRef(const CBuiltinRef&) = delete;
+    CBuiltinRef& operator=(const CBuiltinRef&) = delete;
 
-// Looks the routine up once per call site: routines are fixed when the program is built, whatever
-// game runs.
-#define ZV_ROUTINE(name)                                                                                     \
-    ([]() {                                                                                                  \
-        static const FunctionRoutine routine = Action_Routine(name);                                         \
-        return routine;                                                                                      \
-    }())
+    const char* Name() const { return m_name; }
+    // The routine; bound on first use where no game was loaded (tools and tests).
+    FunctionRoutine Routine() { return m_fn ? m_fn : Bind(); }
+
+  private:
+    friend bool Action_BindBuiltins(std::string& missing);
+    FunctionRoutine Bind();
+    const char* m_name;
+    FunctionRoutine m_fn = nullptr;
+};
+
+// Binds every built-in the actions call; false with the names that are not registered (one per line).
+bool Action_BindBuiltins(std::string& missing);
+
+namespace action_detail {
+// A name as a template argument, so that each name has one reference wherever it is used.
+template <size_t N> struct RName {
+    char text[N];
+    constexpr RName(const char (&s)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+};
+template <RName name> struct CBuiltin { static inline CBuiltinRef ref{name.text}; };
+} // namespace action_detail
+
+// The routine of built-in function `name` (a string literal).
+#define ZV_ROUTINE(name) (action_detail::CBuiltin<action_detail::RName(name)>::ref.Routine())
 
 // Calls a built-in routine for (self, other) with the given arguments; its result.
 RValue Action_Forward(FunctionRoutine fn, CInstance* self, CInstance* other,

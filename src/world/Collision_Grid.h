@@ -3,7 +3,7 @@
 // callers still run the exact tests in the order of the room's lists.
 #pragma once
 
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <cstdint>
 #include <vector>

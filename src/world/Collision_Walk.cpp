@@ -9,8 +9,8 @@
 // cell edges is the same in both walks.
 #include "world/Collision_Walk.h"
 
-#include "runner/Run_State.h"
-#include "world/Sprite_Mask.h"
+#include "core/Run_State.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The world's side of room drawing: the running room's instances, their drawing fields and their
 // draw events.
 #include "graphics/Graphics_Room.h"
-#include "runner/Room_Run.h"
+#include "world/Room_Run.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
 

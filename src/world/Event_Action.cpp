@@ -1,11 +1,11 @@
 // Preparing and performing one action: function calls with their arguments, and code.
-#include "runner/Run_Error.h"
-#include "runner/Runner_Form.h"
+#include "core/Run_Error.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_State.h"
 #include "script/Variable_Class.h"
 #include "world/Action_Class.h"
+#include "world/Action_Library.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
 #include "world/World_State.h"
@@ -123,7 +123,7 @@ bool CAction::Compile() {
     if (act_compiled) return true;
     if (act_exetype == EXE_FUNCTION) {
         act_functionid = Function_Find(act_functionname);
-        if (act_functionid < 0) RunnerForm_Message(WorldText::NoActionFunction + act_functionname);
+        if (act_functionid < 0) ShowMessage(WorldText::NoActionFunction + act_functionname);
     }
     act_varid = -1;
     if (act_kind == ACT_VARIABLE) {
@@ -210,6 +210,11 @@ bool Object_Compile(int32_t index) {
 }
 
 bool Object_CompileAll() {
+    std::string missing;
+    if (!Action_BindBuiltins(missing)) {
+        ShowError(missing, true);
+        return false;
+    }
     for (int32_t i = 0; i < Object_Table().Count(); ++i)
         if (!Object_Compile(i)) return false;
     return true;

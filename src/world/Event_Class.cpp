@@ -1,6 +1,6 @@
 #include "world/Event_Class.h"
 
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 void CEvent::Assign(const CEvent& src) {
     e_actions.clear();

@@ -1,17 +1,17 @@
 // Performing events: finding an instance's event along the parent chain, running its action list
 // (blocks, questions, else, repeat, exit, applies-to), and the per-kind event lists the frame walks.
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
+#include "core/Run_Global.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/TimeLine_Class.h"
 #include "world/World_Run.h"
-#include "world/World_Runner.h"
+#include "core/Run_Request.h"
 #include "world/Trigger_Class.h"
 #include "world/World_State.h"
 

@@ -1,5 +1,5 @@
 // Event names as error headings show them.
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "world/Object_Class.h"
 #include "world/Trigger_Class.h"
 #include "world/World_Run.h"

@@ -1,15 +1,15 @@
 // Action functions of control: the questions, alarms, scripts, rooms and the game, and the window's
 // caption, cursor and screen.
-#include "library/Function_Math.h"
-#include "runner/Room_Run.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Main.h"
+#include "core/Run_Random.h"
+#include "world/Room_Run.h"
+#include "core/Run_Error.h"
+#include "core/Run_Request.h"
 #include "script/Code_Class.h"
 #include "script/Code_Operator.h"
 #include "world/Action_Library.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Main.h"
-#include "world/World_Runner.h"
+#include "world/World_Game.h"
 #include "world/World_Texts.h"
 
 #include <cmath>
@@ -134,11 +134,11 @@ ZV_FUNCTION(f_action_sleep) {
 
 ZV_FUNCTION(f_action_another_room) {
     CArgs a{args, argc};
-    RequestRoom(a.Int32(0), a.Int32(1));
+    Room_Goto(a.Int32(0), a.Int32(1));
 }
 ZV_FUNCTION(f_action_current_room) {
     CArgs a{args, argc};
-    RequestRoom(Room_Current(), a.Int32(0));
+    Room_Goto(Room_Current(), a.Int32(0));
 }
 // Past either end of the room order the room functions tell of it; otherwise the room with the
 // action's transition.
@@ -146,19 +146,19 @@ ZV_FUNCTION(f_action_previous_room) {
     CArgs a{args, argc};
     int32_t room = Room_OrderPrevious(Room_Current());
     if (room < 0) return Room_GotoPrevious();
-    RequestRoom(room, a.Int32(0));
+    Room_Goto(room, a.Int32(0));
 }
 ZV_FUNCTION(f_action_next_room) {
     CArgs a{args, argc};
     int32_t room = Room_OrderNext(Room_Current());
     if (room < 0) return Room_GotoNext();
-    RequestRoom(room, a.Int32(0));
+    Room_Goto(room, a.Int32(0));
 }
 ZV_FUNCTION(f_action_end_game) {
-    game_end();
+    RequestGameEnd();
 }
 ZV_FUNCTION(f_action_restart_game) {
-    game_restart();
+    RequestGameRestart();
 }
 
 // --- the window

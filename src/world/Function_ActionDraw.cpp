@@ -1,10 +1,10 @@
 // Action functions of score, lives and health, and of drawing: shapes, sprites, backgrounds, text and
 // values. Drawing positions count from the instance when the action is relative.
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 #include "world/Action_Library.h"
 #include "world/Instance_Class.h"
-#include "world/World_Runner.h"
+#include "world/World_Game.h"
 
 #include <cmath>
 #include <cstdio>

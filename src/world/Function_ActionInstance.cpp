@@ -1,7 +1,7 @@
 // Action functions of instances and their look: creating, changing and destroying instances, and the
 // sprite, its scale, angle, colour and animation.
 #include "graphics/Sprite_Class.h"
-#include "library/Function_Math.h"
+#include "core/Run_Random.h"
 #include "world/Action_Library.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"

@@ -2,8 +2,8 @@
 // contact and bouncing. Positions, speeds and amounts add to the current ones when the action is
 // relative.
 #include "graphics/Sprite_Class.h"
-#include "library/Function_Math.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Random.h"
+#include "core/Run_Error.h"
 #include "world/Action_Library.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Main.h"

@@ -1,7 +1,7 @@
 // Action functions of resources and media: sounds, replacing sprites, sounds and backgrounds from
 // files, the particle actions and the CD.
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "world/Action_Library.h"
 #include "world/Instance_Class.h"
 

@@ -1,7 +1,7 @@
 // Built-in functions of collisions: place tests, moving into and out of contact, bouncing, the
 // collision searches and the sprite's collision mask settings.
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Main.h"

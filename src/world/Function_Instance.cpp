@@ -1,14 +1,14 @@
 // Built-in functions of instances: creation, change and destruction, searches, activation and the
 // motion functions.
 #include "graphics/Sprite_Class.h"
-#include "library/Function_Math.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Random.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Object_Main.h"
 #include "world/World_Run.h"
-#include "world/World_Runner.h"
+#include "world/World_Game.h"
 #include "world/World_Texts.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Built-in functions of motion planning: straight and steering steps towards a goal, the paths made
 // by stepping on trial, and the grids searched for a way around blocked cells; with the two actions
 // that take a step.
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "script/Script_State.h"
 #include "world/Instance_Class.h"

@@ -1,7 +1,7 @@
 // Built-in functions of objects, events and time lines.
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Hooks.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
+#include "core/Run_Hooks.h"
 #include "script/Code_Function.h"
 #include "script/Function_Args.h"
 #include "script/Script_State.h"

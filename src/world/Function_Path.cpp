@@ -1,7 +1,7 @@
 // Built-in functions of paths: setting instances on paths (and the path actions), reading paths, and
 // making and changing them from game code.
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
 #include "script/Code_Function.h"
 #include "script/Function_Args.h"
 #include "script/Script_State.h"

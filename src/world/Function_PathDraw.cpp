@@ -1,8 +1,8 @@
 // draw_path: a path's line drawn by the graphics, where the paths live.
 #include "graphics/GR_Draw.h"
 #include "graphics/Graphics_Texts.h"
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "world/Path_Class.h"
 

@@ -1,8 +1,8 @@
 #include "world/Instance_Class.h"
 
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_State.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Support_Stream.h"
 #include "world/Collision_Grid.h"
 #include "world/Object_Class.h"
 
@@ -461,16 +461,16 @@ void Instance_SetTable(CInstanceTable* table) {
     TableState().current = table;
 }
 
-int32_t Instance_Count() {
+static int32_t TableCount() {
     return int32_t(Instance_Table().list.size());
 }
 
-CInstance* Instance_At(int32_t pos) {
+static CInstance* TableAt(int32_t pos) {
     auto& t = Instance_Table();
     return pos >= 0 && pos < int32_t(t.list.size()) ? t.list[size_t(pos)] : nullptr;
 }
 
-CInstance* Instance_Find(int32_t id) {
+static CInstance* TableFind(int32_t id) {
     auto& t = Instance_Table();
     int32_t n = int32_t(t.list.size());
     // Code tends to address the same one or two instances repeatedly.
@@ -486,10 +486,26 @@ CInstance* Instance_Find(int32_t id) {
     return nullptr;
 }
 
-void Instance_OfObject(int32_t objectIndex, std::vector<CInstance*>& out) {
+static void TableOfObject(int32_t objectIndex, std::vector<CInstance*>& out) {
     out.clear();
     for (CInstance* inst : Instance_Table().OfObjectRecursive(objectIndex))
         if (inst->IsLive()) out.push_back(inst);
+}
+
+const RInstanceSeam& World_InstanceSeam() {
+    static const RInstanceSeam seam = {
+        TableCount,
+        TableAt,
+        TableFind,
+        TableOfObject,
+        [](const CInstance& inst) { return inst.IsLive(); },
+        [](CInstance& inst) -> CVariableList& { return inst.i_vars; },
+        [](const CInstance& inst) { return inst.i_id; },
+        [](const CInstance& inst) { return inst.i_objectindex; },
+        []() { return new CInstance(0, 0); },
+        [](CInstance* inst) { delete inst; },
+    };
+    return seam;
 }
 
 CInstance* Instance_Add(int32_t id, int32_t objectIndex) {

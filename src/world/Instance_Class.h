@@ -5,7 +5,7 @@
 
 #include "script/Script_Instances.h"
 #include "script/Variable_Class.h"
-#include "world/Sprite_Mask.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <array>
 #include <cstdint>
@@ -164,8 +164,9 @@ CInstanceTable& Instance_Table();
 // Makes the table current (the room code when a room starts); null returns to the free-standing one.
 void Instance_SetTable(CInstanceTable* table);
 
-// The walks the interpreter uses too (Instance_Count, Instance_At, Instance_Find, Instance_OfObject) are
-// declared in script/Script_Instances.h.
+// The world's side of the interpreter's view of instances (Instance_Count, Instance_Find and the rest of
+// script/Script_Instances.h), installed when the program starts.
+const RInstanceSeam& World_InstanceSeam();
 // Appends a bare new instance to the room (used by tests and tools).
 CInstance* Instance_Add(int32_t id, int32_t objectIndex);
 void Instance_ClearAll();

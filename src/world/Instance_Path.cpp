@@ -1,7 +1,7 @@
 // An instance following a path: setting it on a path, and each step advancing along it, applying the
 // end action at either end and placing the instance on the path as scaled, turned and moved to where
 // it was started.
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"

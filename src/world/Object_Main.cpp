@@ -1,12 +1,12 @@
 #include "world/Object_Main.h"
 
-#include "runner/Resource_Table.h"
-#include "runner/Room_Run.h"
-#include "runner/Run_Error.h"
+#include "core/Resource_Table.h"
+#include "world/Room_Run.h"
+#include "core/Run_Error.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/World_Run.h"
-#include "world/World_Runner.h"
+#include "world/World_Game.h"
 #include "world/World_Texts.h"
 
 CInstance* CreateInstance(int32_t object, double x, double y) {

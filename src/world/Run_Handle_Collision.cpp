@@ -3,8 +3,8 @@
 // tests every pair of instances; the grid search asks a spatial index for the instances whose boxes
 // may overlap and tests only those, in the same order, asking again after every event because an
 // event may move, create or destroy instances.
-#include "runner/Run_Hooks.h"
-#include "runner/Run_State.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_State.h"
 #include "world/Collision_Grid.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"

@@ -1,8 +1,8 @@
 // Frame phases of the player's input: keyboard, joysticks and mouse.
 #include "platform/Platform_Joystick.h"
-#include "runner/Room_Views.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Hooks.h"
+#include "graphics/Room_Views.h"
+#include "core/Run_Global.h"
+#include "core/Run_Hooks.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
 #include "world/Run_Handle.h"

@@ -1,9 +1,9 @@
 // Frame phases: previous positions, steps with their triggers, time lines, alarms, motion, the
 // outside and boundary tests, removal of destroyed instances and animation.
-#include "runner/Resource_Table.h"
-#include "runner/Room_Run.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Hooks.h"
+#include "core/Resource_Table.h"
+#include "world/Room_Run.h"
+#include "core/Run_Error.h"
+#include "core/Run_Hooks.h"
 #include "script/Code_Class.h"
 #include "world/Object_Class.h"
 #include "world/Object_Main.h"

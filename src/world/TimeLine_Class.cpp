@@ -1,7 +1,7 @@
 #include "world/TimeLine_Class.h"
 
-#include "runner/Resource_Table.h"
-#include "runner/Runner_Sections.h"
+#include "core/Resource_Table.h"
+#include "core/Runner_Sections.h"
 #include "world/World_State.h"
 
 void CTimeLine::Clear() {

@@ -1,9 +1,9 @@
 #include "world/TimeLine_Main.h"
 
-#include "runner/Resource_Table.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_State.h"
+#include "core/Resource_Table.h"
+#include "core/Run_Error.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "world/Instance_Class.h"
 #include "world/TimeLine_Class.h"

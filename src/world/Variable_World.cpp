@@ -1,6 +1,6 @@
 // The built-in variables of instances and of the running event.
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"

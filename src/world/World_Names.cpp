@@ -3,7 +3,7 @@
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Room_Main.h"
+#include "world/Room_Main.h"
 #include "script/Code_Function.h"
 #include "script/Script_State.h"
 #include "sound/Sound_Class.h"

@@ -1,6 +1,6 @@
 #include "world/World_State.h"
 
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "world/Motion_Grid.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"

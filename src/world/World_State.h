@@ -2,7 +2,7 @@
 // triggers, and motion planning's grids and settings. Later pieces of the world keep theirs here too.
 #pragma once
 
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "world/Motion_Potential.h"
 
 #include <memory>

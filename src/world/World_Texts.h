@@ -5,6 +5,8 @@
 namespace WorldText {
 inline constexpr const char* ActionFailed = "ERROR"; // what a failing argument expression gives
 inline constexpr const char* NoActionFunction = "Failed to locate action function ";
+inline constexpr const char* ActionBuiltinMissing =
+    "The actions call a built-in function that is not registered: ";
 inline constexpr const char* CodeActionCompile = "COMPILATION ERROR in code action";
 inline constexpr const char* ArgumentCompile = "COMPILATION ERROR in argument ";
 inline constexpr const char* CollisionModeSprite = "Trying to set collision mode for non-existing sprite.";
@@ -26,4 +28,13 @@ inline constexpr const char* TriggerError = "ERROR in trigger ";
 inline constexpr const char* ActionMove = "Wrong argument to action_move().";
 inline constexpr const char* CannotCompare = "Cannot compare arguments.";
 inline constexpr const char* TriggerCompile = "COMPILATION ERROR in condition of trigger ";
+inline constexpr const char* UnexistingRoom = "Unexisting room number: ";
+inline constexpr const char* RoomCodeCompile = "COMPILATION ERROR in ";
+inline constexpr const char* RoomCodeExecute = "EXECUTION ERROR in ";
+inline constexpr const char* BeforeFirstRoom = "Moving to previous room before the first room.";
+inline constexpr const char* AfterLastRoom = "Moving to next room after the last room.";
+inline constexpr const char* DuplicateRoom = "Trying to duplicate non-existing room.";
+inline constexpr const char* AssignRoom = "Error assigning a room.";
+inline constexpr const char* NoBackground = "Background does not exist.";
+inline constexpr const char* NoTile = "Tile does not exist.";
 } // namespace WorldText

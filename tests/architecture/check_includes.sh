@@ -7,21 +7,28 @@ set -euo pipefail
 src=${1:?usage: check_includes.sh SRC_DIR}
 cd "$src"
 
-# Folder: the project folders its files may include besides its own.
+# Folder: the project folders its files may include besides its own. Three floors: the core at the
+# bottom includes only the platform; the subsystems in the middle include the core, the script engine
+# and those below them; the driver on top includes anything. Nothing below the driver includes it.
 declare -A allowed=(
   [platform]=""
-  [script]="runner platform"
-  [sound]="script runner platform"
-  [library]="script runner platform"
-  [graphics]="script runner platform"
-  [datastructures]="script runner platform"
-  [particles]="script runner graphics platform"
+  [core]="platform"
+  [script]="core platform"
+  [datastructures]="script core platform"
+  [library]="script core platform"
+  [sound]="script core platform"
+  [graphics]="script core platform"
+  [particles]="graphics script core platform"
+  [world]="graphics sound library script core platform"
+  [multiplayer]="script core platform"
+  [ui]="graphics script core platform"
+  [driver]="world particles graphics sound library datastructures multiplayer ui script core platform"
 )
 # Single headers a folder may include although their folder is not allowed (each with its reason in
 # docs/architecture.md).
 declare -A extra=(
-  [graphics]="world/Sprite_Mask.h"
-  [particles]="library/Function_Math.h"
+  [graphics]="world/Room_Class.h"
+  [particles]="world/Room_Class.h"
 )
 # Library headers only the platform layer includes.
 wrapped='SDL|SDL2/|epoxy/|GL/|AL/|sndfile|fluidsynth|ft2build|freetype|fontconfig|sqlite3|enet/|ffi\.h|imgui|libav|iconv'

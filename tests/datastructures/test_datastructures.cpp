@@ -3,7 +3,7 @@
 #include "Script_Test.h"
 
 #include "datastructures/Support_Data_Structures.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 
 #include <cstring>
 #include <random>

@@ -4,7 +4,7 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Record.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 #include <gtest/gtest.h>
 

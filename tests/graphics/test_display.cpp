@@ -10,8 +10,8 @@
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Window.h"
 #include "platform/gl/Gl_Device.h"
-#include "runner/Room_Class.h"
-#include "runner/Run_Hooks.h"
+#include "world/Room_Class.h"
+#include "core/Run_Hooks.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "Graphics_Test.h"
 
 #include "graphics/GR_Texture.h"
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "world/Path_Class.h"
 
 #include <cstdio>

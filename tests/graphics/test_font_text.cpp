@@ -5,7 +5,7 @@
 #include "graphics/Font_Text.h"
 #include "graphics/Graphics_State.h"
 #include "platform/Platform_Font.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "script/Function_Args.h"
 
 #include <gtest/gtest.h>

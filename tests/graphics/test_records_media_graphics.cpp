@@ -4,10 +4,10 @@
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
-#include "world/Sprite_Mask.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
+#include "graphics/Sprite_Mask.h"
 
 #include <gtest/gtest.h>
 

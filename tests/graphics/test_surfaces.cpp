@@ -5,8 +5,8 @@
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Surface.h"
 #include "platform/Platform_Gpu.h"
-#include "runner/Run_Hooks.h"
-#include "runner/Run_Error.h"
+#include "core/Run_Hooks.h"
+#include "core/Run_Error.h"
 
 #include <filesystem>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "Script_Test.h"
 
 #include "platform/Platform_Registry.h"
-#include "runner/Run_Secure.h"
+#include "core/Run_Secure.h"
 
 #include <unistd.h>
 

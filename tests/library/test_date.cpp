@@ -1,7 +1,7 @@
 // Dates and times as game code sees them: days from 30 December 1899 with the time of day as fraction.
 #include "Script_Test.h"
 
-#include "runner/Run_Main.h"
+#include "driver/Run_Main.h"
 
 #include <cstdlib>
 #include <ctime>

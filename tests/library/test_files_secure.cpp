@@ -2,8 +2,8 @@
 // neither a folder name, "..", nor a link leads it out.
 #include "Files_Test.h"
 
-#include "runner/DataNew_Class.h"
-#include "runner/Run_Hooks.h"
+#include "library/DataNew_Class.h"
+#include "core/Run_Hooks.h"
 
 namespace {
 

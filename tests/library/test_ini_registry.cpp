@@ -2,8 +2,8 @@
 #include "Files_Test.h"
 
 #include "library/Library_Ini.h"
-#include "runner/DataNew_Class.h"
-#include "runner/Run_Hooks.h"
+#include "library/DataNew_Class.h"
+#include "core/Run_Hooks.h"
 
 #include <sys/stat.h>
 

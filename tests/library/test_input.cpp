@@ -3,8 +3,8 @@
 #include "Script_Test.h"
 
 #include "platform/Platform_Input.h"
-#include "runner/Run_Main.h"
-#include "runner/Runner_Form.h"
+#include "driver/Run_Main.h"
+#include "driver/Runner_Form.h"
 
 namespace {
 

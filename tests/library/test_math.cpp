@@ -1,7 +1,7 @@
 // Numbers, strings and random values as game code sees them.
 #include "Script_Test.h"
 
-#include "library/Function_Math.h"
+#include "core/Run_Random.h"
 
 using MathTest = ScriptTest;
 

@@ -4,7 +4,7 @@
 
 #include "platform/Platform_Process.h"
 #include "platform/Platform_System.h"
-#include "runner/Run_Main.h"
+#include "driver/Run_Main.h"
 
 #include <sched.h>
 #include <sys/resource.h>

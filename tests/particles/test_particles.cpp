@@ -4,7 +4,7 @@
 #include "Script_Test.h"
 
 #include "particles/Particle_Main.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 
 #include <cmath>
 #include <vector>

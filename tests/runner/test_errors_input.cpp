@@ -1,6 +1,6 @@
 // Error reporting and the input capture of the main window.
-#include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Error.h"
+#include "core/Run_Global.h"
 
 #include <gtest/gtest.h>
 

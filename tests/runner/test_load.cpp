@@ -1,10 +1,10 @@
 // The load procedure over small games made in memory: the happy path through every section's
 // writer and reader, and each failure with its exact text.
-#include "runner/Run_Global.h"
-#include "runner/Runner_Load.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Runner_Texts.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_Global.h"
+#include "driver/Runner_Load.h"
+#include "core/Runner_Sections.h"
+#include "driver/Runner_Texts.h"
+#include "core/Support_Stream.h"
 #include "graphics/BM32_Bitmap.h"
 
 #include <gtest/gtest.h>

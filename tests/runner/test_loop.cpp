@@ -1,9 +1,9 @@
 // The main loop on the virtual clock: pacing by the room speed, frames per second, and the end of
 // the game after the frame limit.
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_Main.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_Global.h"
+#include "driver/Run_Main.h"
 
 #include <gtest/gtest.h>
 

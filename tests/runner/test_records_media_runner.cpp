@@ -1,9 +1,9 @@
 // Included files, the game information and extension packages against their writers.
-#include "runner/DataNew_Class.h"
-#include "runner/GameInfo_Class.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "library/DataNew_Class.h"
+#include "driver/GameInfo_Class.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "script/Extension_Class.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Room records in each stored version, the rooms section with its trailing ids, and the room order.
 #include "graphics/Background_Class.h"
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The mouse's way into the room: window to region by the window scaling, region to room through
 // one drawn view and through all of them.
-#include "runner/Room_Class.h"
-#include "runner/Room_Views.h"
-#include "runner/Run_State.h"
+#include "world/Room_Class.h"
+#include "graphics/Room_Views.h"
+#include "core/Run_State.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 #include "graphics/BM32_Bitmap.h"
+#include "graphics/BM32_Record.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -180,16 +181,16 @@ TEST(Stream, BitmapRoundTripAndUndecodableBitmapReadsAsAbsent) {
     bm.SetPixel(0, 0, 0xFF112233u);
     bm.SetPixel(2, 1, 0x80FFEEDDu);
     CStream s;
-    s.WriteBitmap(&bm);
-    s.WriteBitmap(nullptr);
+    Stream_WriteBitmap(s, &bm);
+    Stream_WriteBitmap(s, nullptr);
     CStream junk(std::vector<uint8_t>{'n', 'o', 't', 'b', 'm', 'p'});
     s.WriteBoolean(true);
     s.WriteStreamC(junk);
     s.SetPosition(0);
-    auto back = s.ReadBitmap();
+    auto back = Stream_ReadBitmap(s);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, bm);
-    EXPECT_FALSE(s.ReadBitmap());
-    EXPECT_FALSE(s.ReadBitmap());
+    EXPECT_FALSE(Stream_ReadBitmap(s));
+    EXPECT_FALSE(Stream_ReadBitmap(s));
     EXPECT_EQ(s.Remaining(), 0u);
 }

@@ -1,8 +1,8 @@
 // A fresh game state per test, with helpers that compile and run code as the runner does.
 #pragma once
 
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_State.h"

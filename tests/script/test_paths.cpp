@@ -2,9 +2,9 @@
 // through the routines fitted to its operands and through the general routines only, and both runs must
 // give the same results, errors and variables. This program's interpreter counts loop passes and calls
 // against a budget (built with ZV_STEP_BUDGET), so long programs stop at the same point on both paths.
-#include "library/Function_Math.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Random.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_Class.h"

@@ -1,8 +1,8 @@
 // Scripts and their argument slots, the functions that run code, constants and the sections.
 #include "Script_Test.h"
 
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 
 #include <fstream>
 
@@ -200,7 +200,7 @@ TEST_F(RegistryTest, ASecondRegistrationNamesBothPlaces) {
     EXPECT_FALSE(st.ClaimName("abs", "constant", "Test"));
     EXPECT_TRUE(st.ClaimName("no_such_builtin", "function", "Test"));
     EXPECT_EQ(Function_RegistryErrors(),
-              "The built-in name \"lives\" is registered twice: as a variable of the family Core and as a "
+              "The built-in name \"lives\" is registered twice: as a variable of the family Game and as a "
               "variable of the family World.\n"
               "The built-in name \"abs\" is registered twice: as a function of the family MathNumbers and as "
               "a constant of the family Test.\n");

@@ -1,7 +1,7 @@
 // Values, variable lists with their array storage and saved form, names and the built-in table.
 #include "Script_Test.h"
 
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 #include "script/Variable_BuiltIn.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "platform/Platform_Audio.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Engine.h"
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 
 #include <gtest/gtest.h>
 

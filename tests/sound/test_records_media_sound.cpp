@@ -1,7 +1,7 @@
 // The sound record and section against their writer.
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "sound/Sound_Class.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sound, CD and command-string functions as game code calls them.
 #include "Script_Test.h"
 #include "Sound_Test.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 #include "sound/Sound_State.h"
 
 using namespace sndtest;

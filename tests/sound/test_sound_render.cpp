@@ -1,7 +1,7 @@
 // The mix as rendered through the loopback device: levels, pan, overlap, loops, stop, echo, 3D
 // distance and MIDI, on generated tones.
 #include "Sound_Test.h"
-#include "runner/Run_Hooks.h"
+#include "core/Run_Hooks.h"
 
 using namespace sndtest;
 

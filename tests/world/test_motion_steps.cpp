@@ -2,7 +2,7 @@
 // functions as game code calls them, in a running room of 8 x 8 blocks.
 #include "World_Test.h"
 
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "script/Code_Function.h"
 #include "script/Script_Instances.h"
 #include "world/Motion_Grid.h"

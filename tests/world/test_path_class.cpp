@@ -1,6 +1,6 @@
 // Paths on their own: the polyline of straight and smooth paths, positions along it, the changes that
 // move, turn and combine waypoints, and records that cannot hold what they claim.
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 #include "world/Path_Class.h"
 
 #include <gtest/gtest.h>

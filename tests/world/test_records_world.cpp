@@ -1,9 +1,9 @@
 // The records of objects, events, actions, paths, time lines and triggers against hand-made bytes in
 // the stored layout, and every writer against its reader.
-#include "runner/Resource_Table.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Resource_Table.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/TimeLine_Class.h"

@@ -5,12 +5,12 @@
 
 #include "graphics/Background_Class.h"
 
-#include "runner/Resource_Table.h"
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
-#include "runner/Run_State.h"
-#include "runner/Runner_Sections.h"
-#include "runner/Support_Stream.h"
+#include "core/Resource_Table.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
+#include "core/Run_State.h"
+#include "core/Runner_Sections.h"
+#include "core/Support_Stream.h"
 #include "world/Object_Class.h"
 #include "world/Path_Class.h"
 #include "world/TimeLine_Class.h"

@@ -3,7 +3,7 @@
 // The precise tests' cell walk against their pixel walk, and instances scaled beyond any room.
 #include "World_Test.h"
 
-#include "library/Function_Math.h"
+#include "core/Run_Random.h"
 #include "world/Collision_Walk.h"
 #include "world/Run_Handle.h"
 

@@ -42,10 +42,10 @@ TEST_F(RoomTest, PersistentRoomsKeepTheirStateAndSkipCreation) {
     Start();
     EXPECT_EQ(Log(), "iA cA gA room sA ");
     Exec("with (a) x = 7");
-    RequestRoom(r2, 0);
+    Room_Goto(r2, 0);
     Settle();
     ClearLog();
-    RequestRoom(r1, 0);
+    Room_Goto(r1, 0);
     Settle();
     // Second visit: no creation codes or create events, but the room-start event.
     EXPECT_EQ(Log(), "sA ");
@@ -61,14 +61,14 @@ TEST_F(RoomTest, PersistentInstancesTravelAndReplaceTheirOwnCopy) {
     Start();
     Exec("with (p) { x = 99; hp = 3 }");
     ClearLog();
-    RequestRoom(r2, 0);
+    Room_Goto(r2, 0);
     Settle();
     // The carried instance keeps its fields, gets no create event and follows the room's own instances.
     EXPECT_EQ(Log(), "eP eO cO sO sP ");
     EXPECT_EQ(Exec("with (p) return x + hp").val, 102);
     EXPECT_EQ(Exec("return instance_number(p)").val, 1);
     // Back in the room it was placed in: the room's own copy of the same id is replaced.
-    RequestRoom(r1, 0);
+    Room_Goto(r1, 0);
     Settle();
     EXPECT_EQ(Exec("return instance_number(p)").val, 1);
     EXPECT_EQ(Exec("with (100001) return x").val, 99);
@@ -84,7 +84,7 @@ TEST_F(RoomTest, RequestsFromRoomEndAndCreationCodeTakeEffect) {
     Start();
     // Requested in r1's creation code: handled before the first frame.
     EXPECT_EQ(Room_Current(), r2);
-    RequestRoom(0, 0);
+    Room_Goto(0, 0);
     Settle();
     // The room-end event of r2 asked for r3, which wins.
     EXPECT_EQ(Room_Current(), r3);

@@ -1,9 +1,9 @@
 #include "Project.h"
 
 #include "Project_Kinds.h"
-#include "runner/Run_Global.h"
-#include "runner/Runner_Load.h"
-#include "runner/Support_Stream.h"
+#include "core/Run_Global.h"
+#include "driver/Runner_Load.h"
+#include "core/Support_Stream.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "Project_Eval.h"
 
-#include "library/Function_Math.h"
-#include "runner/Run_Error.h"
-#include "runner/Run_Global.h"
-#include "runner/Run_State.h"
+#include "core/Run_Random.h"
+#include "core/Run_Error.h"
+#include "core/Run_Global.h"
+#include "core/Run_State.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_Class.h"

@@ -1,6 +1,6 @@
 #include "Project_Eval.h"
 
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "script/Script_State.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "Project.h"
 
 #include "graphics/BM32_Bitmap.h"
-#include "runner/Run_Global.h"
+#include "core/Run_Global.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "Project_Kinds.h"
 #include "Project_Media.h"
 
-#include "runner/DataNew_Class.h"
+#include "library/DataNew_Class.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 #include "Project_Kinds.h"
 #include "Project_World.h"
 
-#include "runner/Room_Class.h"
-#include "runner/Room_Main.h"
+#include "world/Room_Class.h"
+#include "world/Room_Main.h"
 
 #include <nlohmann/json.hpp>
 

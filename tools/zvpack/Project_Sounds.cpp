@@ -2,7 +2,7 @@
 #include "Project_Kinds.h"
 #include "Project_Media.h"
 
-#include "runner/Support_Stream.h"
+#include "core/Support_Stream.h"
 #include "sound/Sound_Class.h"
 
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "Project_Kinds.h"
 #include "Project_World.h"
 
-#include "runner/Resource_Table.h"
+#include "core/Resource_Table.h"
 #include "world/Trigger_Class.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // zvpack: builds a game executable from a project folder, unpacks one back, or runs a project.
 #include "Project.h"
-#include "runner/Run_State.h"
+#include "core/Run_State.h"
 #include "Project_Eval.h"
 
 #include <cstdio>

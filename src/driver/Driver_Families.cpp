@@ -1,0 +1,101 @@
+// The program's one list of families: every built-in function and variable family of the runner in
+// its fixed order, and the seams that join the subsystems at run time. Built as an object library
+// linked into every program that plays games, so the list is installed before main runs; the
+// subsystems themselves name no family but their own.
+#include "script/Code_Function.h"
+#include "script/Script_Instances.h"
+#include "script/Variable_BuiltIn.h"
+#include "world/Instance_Class.h"
+
+#include <iterator>
+
+// Every family of built-in functions, in the fixed order of registration. A subsystem that lands adds
+// its family here, in its group's place: graphics, actions, math and strings, game, files, interaction,
+// dates, multiplayer, miscellaneous, resources, particles, data structures, sound, 3D.
+#define ZV_FUNCTION_FAMILIES(X)                                                                              \
+    X(MathNumbers)                                                                                           \
+    X(MathStrings)                                                                                           \
+    X(MathGeometry)                                                                                          \
+    X(ScriptMisc)                                                                                            \
+    X(Fonts)                                                                                                 \
+    X(ScriptResources)                                                                                       \
+    X(SoundResources)                                                                                        \
+    X(WorldInstances)                                                                                        \
+    X(WorldCollisions)                                                                                       \
+    X(WorldObjects)                                                                                          \
+    X(WorldPaths)                                                                                            \
+    X(WorldPathDrawing)                                                                                      \
+    X(WorldMotion)                                                                                           \
+    X(ActionMotion)                                                                                          \
+    X(ActionInstances)                                                                                       \
+    X(ActionControl)                                                                                         \
+    X(ActionDrawing)                                                                                         \
+    X(ActionResources)                                                                                       \
+    X(Game)                                                                                                  \
+    X(Rooms)                                                                                                 \
+    X(Files)                                                                                                 \
+    X(FileSystem)                                                                                            \
+    X(Registry)                                                                                              \
+    X(IniFiles)                                                                                              \
+    X(IncludedFiles)                                                                                         \
+    X(Dates)                                                                                                 \
+    X(DataStructures)                                                                                        \
+    X(DataStructureMaps)                                                                                     \
+    X(DataStructureGrids)                                                                                    \
+    X(GraphicsSprites)                                                                                       \
+    X(GraphicsBackgrounds)                                                                                   \
+    X(Drawing)                                                                                               \
+    X(DrawSprites)                                                                                           \
+    X(Textures)                                                                                              \
+    X(DrawText)                                                                                              \
+    X(Display)                                                                                               \
+    X(Surfaces)                                                                                              \
+    X(Transitions)                                                                                           \
+    X(D3D)                                                                                                   \
+    X(Keyboard)                                                                                              \
+    X(Mouse)                                                                                                 \
+    X(Joystick)                                                                                              \
+    X(System)                                                                                                \
+    X(Sounds)                                                                                                \
+    X(SoundCD)                                                                                               \
+    X(ParticleTypes)                                                                                         \
+    X(ParticleSystems)                                                                                       \
+    X(ParticleElements)
+
+#define ZV_DECLARE(Name) extern const RFunctionFamily g_Functions_##Name;
+ZV_FUNCTION_FAMILIES(ZV_DECLARE)
+#undef ZV_DECLARE
+
+namespace {
+
+#define ZV_ADDRESS(Name) &g_Functions_##Name,
+const RFunctionFamily* const kFunctionFamilies[] = {ZV_FUNCTION_FAMILIES(ZV_ADDRESS)};
+#undef ZV_ADDRESS
+
+} // namespace
+
+// Every subsystem's variable accessor table; the order of the variables themselves comes from the
+// script engine's name list, not from this one.
+#define ZV_VARIABLE_FAMILIES(X)                                                                              \
+    X(Script) X(Game) X(Room) X(World) X(Dates) X(Graphics) X(Transitions) X(Files) X(System)
+
+#define ZV_DECLARE(Name) extern const RBuiltinAccessorFamily g_Variables_##Name;
+ZV_VARIABLE_FAMILIES(ZV_DECLARE)
+#undef ZV_DECLARE
+
+namespace {
+
+#define ZV_ADDRESS(Name) &g_Variables_##Name,
+const RBuiltinAccessorFamily* const kVariableFamilies[] = {ZV_VARIABLE_FAMILIES(ZV_ADDRESS)};
+#undef ZV_ADDRESS
+
+bool Install() {
+    Script_SetBuiltinFamilies(RBuiltinFamilies{kFunctionFamilies, std::size(kFunctionFamilies),
+                                               kVariableFamilies, std::size(kVariableFamilies)});
+    Script_SetInstanceSeam(World_InstanceSeam());
+    return true;
+}
+
+[[maybe_unused]] const bool g_installed = Install();
+
+} // namespace

@@ -1,0 +1,24 @@
+// The calls of the runner core into subsystems that have not arrived yet. Each does the least that
+// keeps a game running; a subsystem that lands removes its entries here and implements them.
+#include "core/Run_Hooks.h"
+
+bool Extension_PrepareAll() {
+    return true;
+}
+
+bool Extension_InitAll() {
+    return true;
+}
+bool Extension_FinalizeAll() {
+    return true;
+}
+
+bool GameInfo_ShownInWindow() {
+    return false;
+}
+bool Splash_ShownInWindow() {
+    return false;
+}
+void GameInfo_Show() {}
+void Game_SaveQuick(const std::string&) {}
+void Game_LoadNow(const std::string&) {}
