@@ -261,7 +261,7 @@ ZV_FUNCTION(f_screen_redraw) {
     };
     {
         Redrawing guard(d.redrawing);
-        Room_Draw();
+        Runner_DrawRoom();
     }
     Runner_PresentFrame();
 }

@@ -42,7 +42,8 @@ constexpr double kTunedSpeed = 30;
 
 // The factor that keeps an effect as fast in real time whatever the room speed.
 double SpeedFactor() {
-    double speed = Room_CurrentSpeed(), fps = Run_Global().FramesPerSecond;
+    const CRoom* room = DrawRoom_Current();
+    double speed = room ? std::max(room->r_speed, 1) : 30, fps = Run_Global().FramesPerSecond;
     if (speed <= kTunedSpeed || fps <= kTunedSpeed) return 1;
     return speed / fps >= 1.2 ? kTunedSpeed / fps : kTunedSpeed / speed;
 }
