@@ -3,6 +3,7 @@
 #include "World_Test.h"
 
 #include "script/Code_Function.h"
+#include "world/Action_Library.h"
 #include "script/Script_Class.h"
 
 #include <initializer_list>
@@ -651,4 +652,20 @@ TEST_F(ActionTest, ParticleActionsWorkOnTheirOwnSystemTypesAndEmitters) {
         {"no CD", Asked(Q("action_cd_present")), "\"\"", "F"},
         {"no CD playing", Asked(Q("action_cd_playing")), "\"\"", "F"},
     });
+}
+
+// The built-ins the actions call are bound when a game loads: every one the runner's actions name is
+// registered, and a name that is not stops the load with the name rather than doing nothing.
+TEST_F(ActionTest, TheActionsBuiltInsAreBoundWhenAGameLoads) {
+    std::string missing;
+    EXPECT_TRUE(Action_BindBuiltins(missing)) << missing;
+    {
+        CBuiltinRef misspelt("draw_sprit");
+        EXPECT_FALSE(Action_BindBuiltins(missing));
+        EXPECT_EQ(missing, "The actions call a built-in function that is not registered: draw_sprit\n");
+        EXPECT_FALSE(Object_CompileAll());
+        EXPECT_NE(Run_Global().error_last.find("draw_sprit"), std::string::npos) << Run_Global().error_last;
+    }
+    EXPECT_TRUE(Action_BindBuiltins(missing)) << missing;
+    EXPECT_TRUE(Object_CompileAll());
 }
