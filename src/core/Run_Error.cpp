@@ -3,6 +3,7 @@
 #include "core/Run_Global.h"
 #include "core/Core_Texts.h"
 #include "platform/Platform_Message.h"
+#include "platform/Platform_Terminal.h"
 #include "platform/Platform_Window.h"
 
 #include <cstdio>
@@ -14,8 +15,7 @@ namespace {
 // Until the error window arrives, errors are printed and the player is taken to have ignored
 // non-fatal ones, so a game run from a terminal or a test goes on.
 bool PrintError(const std::string& message, bool abort) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
+    Platform_WriteLine(stderr, message);
     return !abort;
 }
 
@@ -59,7 +59,7 @@ void ShowError(const std::string& message, bool abort) {
         bool ignored = g_presenter(message, abort);
         if (!abort && !ignored) abort = true;
     } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        Platform_WriteLine(stderr, message);
     }
     io_clear();
     if (rg.Settings.WriteErrors) {

@@ -3,6 +3,7 @@
 #include "core/Run_Error.h"
 #include "core/Run_Hooks.h"
 #include "core/Runner_Sections.h"
+#include "platform/Platform_Terminal.h"
 #include "script/Function_Args.h"
 #include "script/Script_Class.h"
 #include "script/Script_State.h"
@@ -211,10 +212,7 @@ ZV_FUNCTION(f_variable_local_array2_set) {
 
 // Until the debug window exists its messages go to standard output, where tests and authors read them.
 ZV_FUNCTION(f_show_debug_message) {
-    std::string line = Value_ToString(args[0]);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    Platform_WriteLine(stdout, Value_ToString(args[0]));
 }
 
 ZV_FUNCTION(f_script_exists) {

@@ -7,14 +7,14 @@
 
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Message.h"
+#include "platform/Platform_Terminal.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Internal.h"
 
 namespace {
 
 void Echo(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    Platform_WriteLine(stderr, text);
 }
 
 std::string Lower(std::string s) {
