@@ -1,6 +1,6 @@
-// The program's one list of families: every built-in function and variable family of the runner in
-// its fixed order, and the seams that join the subsystems at run time. Built as an object library
-// linked into every program that plays games, so the list is installed before main runs; the
+// The program's one list of families: every built-in function, variable and constant family of the
+// runner in its fixed order, and the seams that join the subsystems at run time. Built as an object
+// library linked into every program that plays games, so the list is installed before main runs; the
 // subsystems themselves name no family but their own.
 #include "script/Code_Function.h"
 #include "script/Script_Instances.h"
@@ -89,9 +89,41 @@ namespace {
 const RBuiltinAccessorFamily* const kVariableFamilies[] = {ZV_VARIABLE_FAMILIES(ZV_ADDRESS)};
 #undef ZV_ADDRESS
 
+} // namespace
+
+// Every family of built-in constants, each beside the enum or routine that reads them, in the fixed
+// order of registration: the script engine's own first.
+#define ZV_CONSTANT_FAMILIES(X)                                                                              \
+    X(Script)                                                                                                \
+    X(Drawing)                                                                                               \
+    X(Textures)                                                                                              \
+    X(Sounds)                                                                                                \
+    X(DrawText)                                                                                              \
+    X(Mouse)                                                                                                 \
+    X(Keyboard)                                                                                              \
+    X(Events)                                                                                                \
+    X(FileSystem)                                                                                            \
+    X(Display)                                                                                               \
+    X(ParticleTypes)                                                                                         \
+    X(ParticleElements)                                                                                      \
+    X(ParticleEffects)                                                                                       \
+    X(System)                                                                                                \
+    X(Fonts)
+
+#define ZV_DECLARE(Name) extern const RConstantFamily g_Constants_##Name;
+ZV_CONSTANT_FAMILIES(ZV_DECLARE)
+#undef ZV_DECLARE
+
+namespace {
+
+#define ZV_ADDRESS(Name) &g_Constants_##Name,
+const RConstantFamily* const kConstantFamilies[] = {ZV_CONSTANT_FAMILIES(ZV_ADDRESS)};
+#undef ZV_ADDRESS
+
 bool Install() {
     Script_SetBuiltinFamilies(RBuiltinFamilies{kFunctionFamilies, std::size(kFunctionFamilies),
-                                               kVariableFamilies, std::size(kVariableFamilies)});
+                                               kVariableFamilies, std::size(kVariableFamilies),
+                                               kConstantFamilies, std::size(kConstantFamilies)});
     Script_SetInstanceSeam(World_InstanceSeam());
     return true;
 }

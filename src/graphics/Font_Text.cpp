@@ -5,6 +5,7 @@
 #include "graphics/Font_Class.h"
 #include "graphics/Graphics_State.h"
 #include "platform/Platform_Font.h"
+#include "script/Code_Function.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,23 @@ int32_t Font_CodePage(int32_t charset) {
         return kPlatformDefaultCodePage;
     }
 }
+
+namespace {
+
+// The character sets a font names, as Font_CodePage reads them.
+const RConstantEntry kCharsetConstants[] = {
+    {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},   {"EASTEUROPE_CHARSET", 238},
+    {"RUSSIAN_CHARSET", 204}, {"SYMBOL_CHARSET", 2},    {"SHIFTJIS_CHARSET", 128},
+    {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},  {"CHINESEBIG5_CHARSET", 136},
+    {"JOHAB_CHARSET", 130},   {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},
+    {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162}, {"VIETNAMESE_CHARSET", 163},
+    {"THAI_CHARSET", 222},    {"MAC_CHARSET", 77},      {"BALTIC_CHARSET", 186},
+    {"OEM_CHARSET", 255},
+};
+
+} // namespace
+
+ZV_CONSTANT_FAMILY(Fonts, kCharsetConstants);
 
 std::string Font_ToBytes(const CFont& f, std::string_view utf8) {
     return Platform_ToCodePage(utf8, Font_CodePage(f.s_charset));

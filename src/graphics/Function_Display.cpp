@@ -353,9 +353,20 @@ const RFunctionEntry kDisplayFunctions[] = {
     {"screen_save_part", 5, f_screen_save_part},
 };
 
+// The cursors of window_set_cursor: 0 the game's own, negative ones the system's shapes.
+const RConstantEntry kCursorConstants[] = {
+    {"cr_default", 0},     {"cr_none", -1},       {"cr_arrow", -2},     {"cr_arrrow", -2},
+    {"cr_cross", -3},      {"cr_beam", -4},       {"cr_size_nesw", -6}, {"cr_size_ns", -7},
+    {"cr_size_nwse", -8},  {"cr_size_we", -9},    {"cr_uparrow", -10},  {"cr_hourglass", -11},
+    {"cr_drag", -12},      {"cr_nodrop", -13},    {"cr_hsplit", -14},   {"cr_vsplit", -15},
+    {"cr_multidrag", -16}, {"cr_sqlwait", -17},   {"cr_no", -18},       {"cr_appstart", -19},
+    {"cr_help", -20},      {"cr_handpoint", -21}, {"cr_size_all", -22},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(Display, kDisplayFunctions);
+ZV_CONSTANT_FAMILY(Display, kCursorConstants);
 
 namespace {
 

@@ -460,9 +460,39 @@ const RFunctionEntry kDrawFunctions[] = {
     {"draw_primitive_end", 0, f_draw_primitive_end},
 };
 
+// The kinds of draw_primitive_begin, then the named colours (blue in the high byte).
+const RConstantEntry kDrawConstants[] = {
+    {"pr_pointlist", double(GpuPrimitive::PointList)},
+    {"pr_linelist", double(GpuPrimitive::LineList)},
+    {"pr_linestrip", double(GpuPrimitive::LineStrip)},
+    {"pr_trianglelist", double(GpuPrimitive::TriangleList)},
+    {"pr_trianglestrip", double(GpuPrimitive::TriangleStrip)},
+    {"pr_trianglefan", double(GpuPrimitive::TriangleFan)},
+    {"c_aqua", 16776960},
+    {"c_black", 0},
+    {"c_blue", 16711680},
+    {"c_dkgray", 4210752},
+    {"c_fuchsia", 16711935},
+    {"c_gray", 8421504},
+    {"c_green", 32768},
+    {"c_lime", 65280},
+    {"c_ltgray", 12632256},
+    {"c_maroon", 128},
+    {"c_navy", 8388608},
+    {"c_olive", 32896},
+    {"c_purple", 8388736},
+    {"c_red", 255},
+    {"c_silver", 12632256},
+    {"c_teal", 8421376},
+    {"c_white", 16777215},
+    {"c_yellow", 65535},
+    {"c_orange", 4235519},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(Drawing, kDrawFunctions);
+ZV_CONSTANT_FAMILY(Drawing, kDrawConstants);
 
 void GR_DrawLine(double x1, double y1, double x2, double y2) {
     Line(x1, y1, x2, y2, Current(), Current());

@@ -217,7 +217,14 @@ const RFunctionEntry kFontFunctions[] = {
     {"font_delete", 1, f_font_delete},
 };
 
+// The alignments of draw_set_halign and draw_set_valign.
+const RConstantEntry kTextConstants[] = {
+    {"fa_left", kAlignLeft}, {"fa_center", kAlignCenter}, {"fa_right", kAlignRight},
+    {"fa_top", kAlignTop},   {"fa_middle", kAlignMiddle}, {"fa_bottom", kAlignBottom},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(DrawText, kTextFunctions);
 ZV_FUNCTION_FAMILY(Fonts, kFontFunctions);
+ZV_CONSTANT_FAMILY(DrawText, kTextConstants);

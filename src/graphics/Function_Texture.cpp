@@ -99,6 +99,26 @@ const RFunctionEntry kTextureFunctions[] = {
     {"draw_getpixel", 2, f_draw_getpixel},
 };
 
+// The modes of draw_set_blend_mode, then the factors of draw_set_blend_mode_ext.
+const RConstantEntry kBlendConstants[] = {
+    {"bm_normal", 0},
+    {"bm_add", 1},
+    {"bm_max", 2},
+    {"bm_subtract", 3},
+    {"bm_zero", 1},
+    {"bm_one", 2},
+    {"bm_src_color", 3},
+    {"bm_inv_src_color", 4},
+    {"bm_src_alpha", 5},
+    {"bm_inv_src_alpha", 6},
+    {"bm_dest_alpha", 7},
+    {"bm_inv_dest_alpha", 8},
+    {"bm_dest_color", 9},
+    {"bm_inv_dest_color", 10},
+    {"bm_src_alpha_sat", 11},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(Textures, kTextureFunctions);
+ZV_CONSTANT_FAMILY(Textures, kBlendConstants);

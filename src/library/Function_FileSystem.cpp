@@ -282,7 +282,13 @@ const RBuiltinAccessor kFileVariables[] = {
     {"secure_mode", GetSecureMode, nullptr},
 };
 
+const RConstantEntry kAttributeConstants[] = {
+    {"fa_readonly", kAttrReadOnly}, {"fa_hidden", kAttrHidden},       {"fa_sysfile", kAttrSysFile},
+    {"fa_volumeid", kAttrVolumeId}, {"fa_directory", kAttrDirectory}, {"fa_archive", kAttrArchive},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(FileSystem, kFileSystemFunctions);
+ZV_CONSTANT_FAMILY(FileSystem, kAttributeConstants);
 ZV_VARIABLE_FAMILY(Files, kFileVariables);

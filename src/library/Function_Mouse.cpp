@@ -53,6 +53,11 @@ const RFunctionEntry kMouseFunctions[] = {
     {"mouse_wait", 0, f_mouse_wait},
 };
 
+const RConstantEntry kMouseConstants[] = {
+    {"mb_any", kAnyButton}, {"mb_none", kNoButton}, {"mb_left", 1}, {"mb_right", 2}, {"mb_middle", 3},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(Mouse, kMouseFunctions);
+ZV_CONSTANT_FAMILY(Mouse, kMouseConstants);

@@ -97,7 +97,36 @@ const RBuiltinAccessor kSystemVariables[] = {
     {"os_device", GetOsDevice, nullptr},
 };
 
+// What os_type, os_device and os_browser may say, and the kinds of control that games written for
+// other platforms name; here only os_linux and device_ios_unknown ever come up.
+const RConstantEntry kSystemConstants[] = {
+    {"os_unknown", -1},
+    {"os_win32", 0},
+    {"os_win64", 1},
+    {"os_macosx", 2},
+    {"os_psp", 3},
+    {"os_ios", 4},
+    {"os_android", 5},
+    {"os_linux", 6},
+    {"device_ios_unknown", -1},
+    {"device_ios_iphone", 0},
+    {"device_ios_iphone_retina", 1},
+    {"device_ios_ipad", 2},
+    {"browser_not_a_browser", -1},
+    {"browser_unknown", 0},
+    {"browser_ie", 1},
+    {"browser_firefox", 2},
+    {"browser_chrome", 3},
+    {"browser_safari", 4},
+    {"browser_safari_mobile", 5},
+    {"browser_opera", 6},
+    {"text_type", 0},
+    {"button_type", 1},
+    {"input_type", 2},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(System, kSystemFunctions);
+ZV_CONSTANT_FAMILY(System, kSystemConstants);
 ZV_VARIABLE_FAMILY(System, kSystemVariables);

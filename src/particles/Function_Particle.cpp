@@ -6,6 +6,7 @@
 #include "script/Function_Args.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -219,7 +220,17 @@ const RFunctionEntry kParticleSystemFunctions[] = {
     {"part_particles_count", 1, f_part_particles_count},
 };
 
+// The shapes of part_type_shape, in the order their textures are made.
+const RConstantEntry kShapeConstants[] = {
+    {"pt_shape_pixel", 0},  {"pt_shape_disk", 1},   {"pt_shape_square", 2},     {"pt_shape_line", 3},
+    {"pt_shape_star", 4},   {"pt_shape_circle", 5}, {"pt_shape_ring", 6},       {"pt_shape_sphere", 7},
+    {"pt_shape_flare", 8},  {"pt_shape_spark", 9},  {"pt_shape_explosion", 10}, {"pt_shape_cloud", 11},
+    {"pt_shape_smoke", 12}, {"pt_shape_snow", 13},
+};
+static_assert(std::size(kShapeConstants) == kParticleShapeCount, "every particle shape has its constant");
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(ParticleTypes, kParticleTypeFunctions);
 ZV_FUNCTION_FAMILY(ParticleSystems, kParticleSystemFunctions);
+ZV_CONSTANT_FAMILY(ParticleTypes, kShapeConstants);

@@ -181,6 +181,27 @@ const RFunctionEntry kParticleElementFunctions[] = {
     {"effect_clear", 0, f_effect_clear},
 };
 
+// The emitters' shapes and distributions, the attractors' forces, the deflectors' and the changers'
+// kinds.
+const RConstantEntry kElementConstants[] = {
+    {"ps_distr_linear", kDistrLinear},
+    {"ps_distr_gaussian", kDistrGaussian},
+    {"ps_distr_invgaussian", kDistrInvGaussian},
+    {"ps_shape_rectangle", kShapeRectangle},
+    {"ps_shape_ellipse", kShapeEllipse},
+    {"ps_shape_diamond", kShapeDiamond},
+    {"ps_shape_line", kShapeLine},
+    {"ps_force_constant", kForceConstant},
+    {"ps_force_linear", kForceLinear},
+    {"ps_force_quadratic", kForceQuadratic},
+    {"ps_deflect_vertical", kDeflectVertical},
+    {"ps_deflect_horizontal", kDeflectHorizontal},
+    {"ps_change_all", kChangeAll},
+    {"ps_change_shape", kChangeShape},
+    {"ps_change_motion", kChangeMotion},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(ParticleElements, kParticleElementFunctions);
+ZV_CONSTANT_FAMILY(ParticleElements, kElementConstants);

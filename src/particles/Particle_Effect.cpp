@@ -7,8 +7,10 @@
 #include "world/Room_Class.h"
 #include "core/Run_Global.h"
 #include "core/Run_Hooks.h"
+#include "script/Code_Function.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -253,3 +255,18 @@ void Effect_Clear() {
     for (int32_t id : {st.effectBelow, st.effectAbove})
         if (RParticleSystem* ps = ParticleSystem_Get(id, true)) ps->particles.clear();
 }
+
+namespace {
+
+// The kinds of effect_create_below and effect_create_above.
+const RConstantEntry kEffectConstants[] = {
+    {"ef_explosion", kExplosion}, {"ef_ring", kRing},   {"ef_ellipse", kEllipse},
+    {"ef_firework", kFirework},   {"ef_smoke", kSmoke}, {"ef_smokeup", kSmokeUp},
+    {"ef_star", kStar},           {"ef_spark", kSpark}, {"ef_flare", kFlare},
+    {"ef_cloud", kCloud},         {"ef_rain", kRain},   {"ef_snow", kSnow},
+};
+static_assert(std::size(kEffectConstants) == kKinds, "every effect kind has its constant");
+
+} // namespace
+
+ZV_CONSTANT_FAMILY(ParticleEffects, kEffectConstants);

@@ -1,5 +1,5 @@
 // The function registry: built-in functions in families, scripts and extension functions in one id
-// space, the sixteen argument slots of script calls, and the constant table.
+// space, the sixteen argument slots of script calls, and the constant table with its families.
 #pragma once
 
 #include "script/Variable_Value.h"
@@ -39,6 +39,25 @@ struct RFunctionFamily {
     extern const RFunctionFamily g_Functions_##Name;                                                         \
     const RFunctionFamily g_Functions_##Name = {#Name, table, sizeof(table) / sizeof(table[0])}
 
+// A built-in constant: every one is a real.
+struct RConstantEntry {
+    const char* name;
+    double value;
+};
+
+// One family's constants, registered as a whole in its fixed place among the families; each family
+// lists the constants of what it owns, beside the enum or routine that reads them.
+struct RConstantFamily {
+    const char* name;
+    const RConstantEntry* entries;
+    size_t count;
+};
+
+// Defines a family of constants from a static table: ZV_CONSTANT_FAMILY(Keyboard, kKeyConstants).
+#define ZV_CONSTANT_FAMILY(Name, table)                                                                      \
+    extern const RConstantFamily g_Constants_##Name;                                                         \
+    const RConstantFamily g_Constants_##Name = {#Name, table, sizeof(table) / sizeof(table[0])}
+
 struct RBuiltinAccessorFamily;
 // The families of built-in names a program registers, in their fixed order. The script engine names no
 // family of another subsystem: the program installs its one list before a run state starts (the driver
@@ -48,6 +67,8 @@ struct RBuiltinFamilies {
     size_t functionCount = 0;
     const RBuiltinAccessorFamily* const* variables = nullptr;
     size_t variableCount = 0;
+    const RConstantFamily* const* constants = nullptr;
+    size_t constantCount = 0;
 };
 void Script_SetBuiltinFamilies(const RBuiltinFamilies& families);
 const RBuiltinFamilies& Script_BuiltinFamilies();

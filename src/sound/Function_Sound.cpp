@@ -199,7 +199,20 @@ const RFunctionEntry kSoundResourceFunctions[] = {
     {"sound_replace", 4, f_sound_replace},         {"sound_delete", 1, f_sound_delete},
 };
 
+// The effect bits of sound_effect_set (distortion and room reverb have none of their own).
+const RConstantEntry kSoundConstants[] = {
+    {"se_none", 0},
+    {"se_chorus", kEffectChorus},
+    {"se_echo", kEffectEcho},
+    {"se_flanger", kEffectFlanger},
+    {"se_gargle", kEffectGargle},
+    {"se_reverb", kEffectReverb},
+    {"se_compressor", kEffectCompressor},
+    {"se_equalizer", kEffectEqualizer},
+};
+
 } // namespace
 
 ZV_FUNCTION_FAMILY(Sounds, kSoundFunctions);
 ZV_FUNCTION_FAMILY(SoundResources, kSoundResourceFunctions);
+ZV_CONSTANT_FAMILY(Sounds, kSoundConstants);

@@ -1,5 +1,6 @@
-// Event names as error headings show them.
+// Event names as error headings show them, and the ev_ constants.
 #include "core/Resource_Table.h"
+#include "script/Code_Function.h"
 #include "world/Object_Class.h"
 #include "world/Trigger_Class.h"
 #include "world/World_Run.h"
@@ -100,7 +101,19 @@ std::string OtherName(int32_t n) {
     return "<unknown>";
 }
 
+// The constants of the kinds and of the numbers that have names, from the event lists.
+#define ZV_EVENT_CONSTANT(Enum, name, value, ...) {"ev_" #name, value},
+const RConstantEntry kEventConstants[] = {
+    ZV_EVENT_KINDS(ZV_EVENT_CONSTANT)         //
+    ZV_EVENT_MOUSE_NUMBERS(ZV_EVENT_CONSTANT) //
+    ZV_EVENT_OTHER_NUMBERS(ZV_EVENT_CONSTANT) //
+    ZV_EVENT_STEP_NUMBERS(ZV_EVENT_CONSTANT)  //
+};
+#undef ZV_EVENT_CONSTANT
+
 } // namespace
+
+ZV_CONSTANT_FAMILY(Events, kEventConstants);
 
 std::string Event_Name(int32_t kind, int32_t number) {
     switch (kind) {

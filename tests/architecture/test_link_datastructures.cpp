@@ -15,18 +15,20 @@ extern const RFunctionFamily g_Functions_DataStructures;
 extern const RFunctionFamily g_Functions_DataStructureMaps;
 extern const RFunctionFamily g_Functions_DataStructureGrids;
 extern const RBuiltinAccessorFamily g_Variables_Script;
+extern const RConstantFamily g_Constants_Script;
 
 namespace {
 
 const RFunctionFamily* const kFunctions[] = {&g_Functions_DataStructures, &g_Functions_DataStructureMaps,
                                              &g_Functions_DataStructureGrids};
 const RBuiltinAccessorFamily* const kVariables[] = {&g_Variables_Script};
+const RConstantFamily* const kConstants[] = {&g_Constants_Script};
 
 class DataStructuresAlone : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        Script_SetBuiltinFamilies(
-            RBuiltinFamilies{kFunctions, std::size(kFunctions), kVariables, std::size(kVariables)});
+        Script_SetBuiltinFamilies(RBuiltinFamilies{kFunctions, std::size(kFunctions), kVariables,
+                                                   std::size(kVariables), kConstants, std::size(kConstants)});
     }
 
     RValue Call(const char* name, std::initializer_list<RValue> args) {
@@ -75,6 +77,9 @@ TEST_F(DataStructuresAlone, OnlyTheInstalledFamiliesAreKnown) {
     EXPECT_GE(Function_Find("ds_priority_create"), 0);
     EXPECT_LT(Function_Find("instance_create"), 0);
     EXPECT_LT(Function_Find("draw_sprite"), 0);
+    RValue value;
+    EXPECT_TRUE(Constant_Find("noone", value));
+    EXPECT_FALSE(Constant_Find("c_red", value));
     EXPECT_TRUE(Function_RegistryErrors().empty()) << Function_RegistryErrors();
 }
 
