@@ -88,10 +88,10 @@ int32_t Script_Find(std::string_view name) {
 namespace {
 
 // Runs text as a program with the extra arguments in fresh slots; the argument count stays the caller's.
-void RunText(CInstance* self, CInstance* other, RValue& result, const std::string& text, RValue* args,
-             int32_t argc, const char* heading) {
+void RunText(CInstance* self, CInstance* other, RValue& result, const std::string& text, const CArgs& a,
+             const char* heading) {
     RValue slots[kMaxArgs];
-    for (int32_t i = 1; i < argc; ++i) slots[i - 1] = args[i];
+    for (int32_t i = 1; i < a.n; ++i) slots[i - 1] = a.Value(i);
     CArgFrame frame(slots);
     CCode code(text, false);
     if (!code.Compile()) {
@@ -105,12 +105,14 @@ void RunText(CInstance* self, CInstance* other, RValue& result, const std::strin
 
 ZV_FUNCTION(f_execute_string) {
     if (argc == 0) return;
-    RunText(self, other, result, args[0].StdStr(), args, argc, ScriptText::StringCompile);
+    CArgs a{args, argc};
+    RunText(self, other, result, a.StdStr(0), a, ScriptText::StringCompile);
 }
 
 ZV_FUNCTION(f_execute_file) {
     if (argc == 0) return;
-    std::ifstream in(args[0].StdStr(), std::ios::binary);
+    CArgs a{args, argc};
+    std::ifstream in(a.StdStr(0), std::ios::binary);
     if (!in) {
         ShowErrorInContext(ScriptText::NoFileToExecute, false);
         return;
@@ -121,13 +123,14 @@ ZV_FUNCTION(f_execute_file) {
         text += line;
         text += '\r';
     }
-    RunText(self, other, result, text, args, argc, ScriptText::FileCompile);
+    RunText(self, other, result, text, a, ScriptText::FileCompile);
 }
 
 // The combined index of the array variants; false (after the report) when an index is 32000 or more.
 bool ArrayIndex(const CArgs& arg, int first, int count, int32_t& index) {
-    int64_t i = arg.Int(first);
-    int64_t j = count > 1 ? arg.Int(first + 1) : 0;
+    // Held to 32 bits, so the combined index below cannot overflow.
+    int64_t i = arg.Int32(first);
+    int64_t j = count > 1 ? arg.Int32(first + 1) : 0;
     if (i >= kArrayDim || j >= kArrayDim) {
         ShowErrorInContext(ScriptText::ArrayIndexTooLarge, false);
         return false;
@@ -148,7 +151,7 @@ void GlobalSet(const CArgs& arg, int dims) {
     int32_t index = 0;
     if (dims > 0 && !ArrayIndex(arg, 1, dims, index)) return;
     if (index < 0) return; // nothing lies before the first element
-    Variable_Globals().SetVar(Variable_Find(arg.Str(0)), index, arg.a[1 + dims]);
+    Variable_Globals().SetVar(Variable_Find(arg.Str(0)), index, arg.Value(1 + dims));
 }
 
 void LocalGet(CInstance* self, const CArgs& arg, int dims, RValue& result) {
@@ -162,16 +165,17 @@ void LocalSet(CInstance* self, const CArgs& arg, int dims) {
     int32_t index = 0;
     if (dims > 0 && !ArrayIndex(arg, 1, dims, index)) return;
     if (index < 0 || !self) return;
-    Variable_WriteInstance(self, Variable_Find(arg.Str(0)), index, arg.a[1 + dims]);
+    Variable_WriteInstance(self, Variable_Find(arg.Str(0)), index, arg.Value(1 + dims));
 }
 
 ZV_FUNCTION(f_variable_global_exists) {
     RValue v;
-    result.SetReal(Variable_Globals().GetVar(Variable_Find(args[0].Str()), 0, v) ? 1 : 0);
+    result.SetReal(Variable_Globals().GetVar(Variable_Find(CArgs{args, argc}.Str(0)), 0, v) ? 1 : 0);
 }
 ZV_FUNCTION(f_variable_local_exists) {
+    CArgs a{args, argc};
     RValue v;
-    result.SetReal(self && Variable_ReadInstance(self, Variable_Find(args[0].Str()), 0, v) ? 1 : 0);
+    result.SetReal(self && Variable_ReadInstance(self, Variable_Find(a.Str(0)), 0, v) ? 1 : 0);
 }
 ZV_FUNCTION(f_variable_global_get) {
     GlobalGet({args, argc}, 0, result);
@@ -212,34 +216,35 @@ ZV_FUNCTION(f_variable_local_array2_set) {
 
 // Until the debug window exists its messages go to standard output, where tests and authors read them.
 ZV_FUNCTION(f_show_debug_message) {
-    Platform_WriteLine(stdout, Value_ToString(args[0]));
+    Platform_WriteLine(stdout, CArgs{args, argc}.Text(0));
 }
 
 ZV_FUNCTION(f_script_exists) {
-    result.SetReal(ScriptState().scripts.Exists(Value_RoundInt(args[0].val)) ? 1 : 0);
+    result.SetReal(ScriptState().scripts.Exists(CArgs{args, argc}.Int32(0)) ? 1 : 0);
 }
 
 ZV_FUNCTION(f_script_get_name) {
     auto& st = ScriptState();
-    int32_t i = Value_RoundInt(args[0].val);
+    int32_t i = CArgs{args, argc}.Int32(0);
     result.SetString(st.scripts.Exists(i) ? st.scripts.names[i] : "<undefined>");
 }
 
 ZV_FUNCTION(f_script_get_text) {
-    CScript* script = ScriptState().scripts.Get(Value_RoundInt(args[0].val));
+    CScript* script = ScriptState().scripts.Get(CArgs{args, argc}.Int32(0));
     result.SetString(script ? script->s_text : "");
 }
 
 ZV_FUNCTION(f_script_execute) {
     auto& st = ScriptState();
-    int32_t index = Value_RoundInt(args[0].val);
+    CArgs a{args, argc};
+    int32_t index = a.Int32(0);
     if (!st.scripts.Exists(index)) {
         ShowErrorInContext(ScriptText::NoScriptToExecute, false);
         return;
     }
     RValue slots[kMaxArgs];
     int32_t n = std::max(argc - 1, 0);
-    for (int32_t i = 0; i < n; ++i) slots[i] = args[i + 1];
+    for (int32_t i = 0; i < n; ++i) slots[i] = a.Value(i + 1);
     if (!Script_Call(index, self, other, result, true, slots, n) && st.errorFlag && !st.errorFatal) {
         std::string message = st.errorText;
         Code_ClearError();
