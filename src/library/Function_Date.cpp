@@ -175,9 +175,9 @@ void Real(RValue& result, double v) {
 }
 
 // Routines over one date argument: nothing (real 0) when the argument is no date.
-template <typename F> void WithDate(RValue* args, F f) {
+template <typename F> void WithDate(const CArgs& a, F f) {
     RMoment m;
-    if (Split(args[0].val, m)) f(m);
+    if (Split(a.Real(0), m)) f(m);
 }
 
 ZV_FUNCTION(f_date_current_datetime) {
@@ -219,10 +219,10 @@ ZV_FUNCTION(f_date_valid_time) {
 }
 
 // Years and months move the calendar fields and clip the day; the other units move the instant.
-void IncMonths(RValue& result, RValue* args, int64_t monthsPerUnit) {
+void IncMonths(RValue& result, const CArgs& a, int64_t monthsPerUnit) {
     RMoment m;
-    const double amount = double(Value_Round(args[1].val)) * double(monthsPerUnit);
-    if (!Split(args[0].val, m) || std::fabs(amount) > double(kMaxYear) * 12) return;
+    const double amount = double(a.Int(1)) * double(monthsPerUnit);
+    if (!Split(a.Real(0), m) || std::fabs(amount) > double(kMaxYear) * 12) return;
     const RCivil c = CivilFromDay(m.day);
     const int64_t months = c.year * 12 + (c.month - 1) + int64_t(amount);
     const int64_t year = FloorDiv(months, 12), month = months - year * 12 + 1;
@@ -230,138 +230,138 @@ void IncMonths(RValue& result, RValue* args, int64_t monthsPerUnit) {
     const int64_t day = std::min<int64_t>(c.day, DaysInMonth(year, month));
     Real(result, Join(DayFromCivil(year, month, day), m.ms));
 }
-void IncUnits(RValue& result, RValue* args, int64_t unitMs) {
+void IncUnits(RValue& result, const CArgs& a, int64_t unitMs) {
     RMoment m;
     double out;
-    if (!Split(args[0].val, m)) return;
-    if (FromLinear(double(m.Linear()) + double(Value_Round(args[1].val)) * double(unitMs), out))
-        Real(result, out);
+    if (!Split(a.Real(0), m)) return;
+    if (FromLinear(double(m.Linear()) + double(a.Int(1)) * double(unitMs), out)) Real(result, out);
 }
 ZV_FUNCTION(f_date_inc_year) {
-    IncMonths(result, args, 12);
+    IncMonths(result, {args, argc}, 12);
 }
 ZV_FUNCTION(f_date_inc_month) {
-    IncMonths(result, args, 1);
+    IncMonths(result, {args, argc}, 1);
 }
 ZV_FUNCTION(f_date_inc_week) {
-    IncUnits(result, args, 7 * kMsPerDay);
+    IncUnits(result, {args, argc}, 7 * kMsPerDay);
 }
 ZV_FUNCTION(f_date_inc_day) {
-    IncUnits(result, args, kMsPerDay);
+    IncUnits(result, {args, argc}, kMsPerDay);
 }
 ZV_FUNCTION(f_date_inc_hour) {
-    IncUnits(result, args, kMsPerHour);
+    IncUnits(result, {args, argc}, kMsPerHour);
 }
 ZV_FUNCTION(f_date_inc_minute) {
-    IncUnits(result, args, kMsPerMinute);
+    IncUnits(result, {args, argc}, kMsPerMinute);
 }
 ZV_FUNCTION(f_date_inc_second) {
-    IncUnits(result, args, kMsPerSecond);
+    IncUnits(result, {args, argc}, kMsPerSecond);
 }
 
-void Get(RValue& result, RValue* args, Field f) {
-    WithDate(args, [&](const RMoment& m) { Real(result, double(GetField(m, f))); });
+void Get(RValue& result, const CArgs& a, Field f) {
+    WithDate(a, [&](const RMoment& m) { Real(result, double(GetField(m, f))); });
 }
 ZV_FUNCTION(f_date_get_year) {
-    Get(result, args, Field::Year);
+    Get(result, {args, argc}, Field::Year);
 }
 ZV_FUNCTION(f_date_get_month) {
-    Get(result, args, Field::Month);
+    Get(result, {args, argc}, Field::Month);
 }
 ZV_FUNCTION(f_date_get_day) {
-    Get(result, args, Field::Day);
+    Get(result, {args, argc}, Field::Day);
 }
 ZV_FUNCTION(f_date_get_hour) {
-    Get(result, args, Field::Hour);
+    Get(result, {args, argc}, Field::Hour);
 }
 ZV_FUNCTION(f_date_get_minute) {
-    Get(result, args, Field::Minute);
+    Get(result, {args, argc}, Field::Minute);
 }
 ZV_FUNCTION(f_date_get_second) {
-    Get(result, args, Field::Second);
+    Get(result, {args, argc}, Field::Second);
 }
 ZV_FUNCTION(f_date_get_week) {
-    Get(result, args, Field::Week);
+    Get(result, {args, argc}, Field::Week);
 }
 ZV_FUNCTION(f_date_get_weekday) {
-    Get(result, args, Field::Weekday);
+    Get(result, {args, argc}, Field::Weekday);
 }
 ZV_FUNCTION(f_date_get_day_of_year) {
-    Get(result, args, Field::DayOfYear);
+    Get(result, {args, argc}, Field::DayOfYear);
 }
 
 // Whole units gone since 1 January of the date's year at midnight.
-void SinceYearStart(RValue& result, RValue* args, int64_t unitMs) {
-    WithDate(args, [&](const RMoment& m) {
+void SinceYearStart(RValue& result, const CArgs& a, int64_t unitMs) {
+    WithDate(a, [&](const RMoment& m) {
         const int64_t start = DayFromCivil(CivilFromDay(m.day).year, 1, 1);
         Real(result, double(((m.day - start) * kMsPerDay + m.ms) / unitMs));
     });
 }
 ZV_FUNCTION(f_date_get_hour_of_year) {
-    SinceYearStart(result, args, kMsPerHour);
+    SinceYearStart(result, {args, argc}, kMsPerHour);
 }
 ZV_FUNCTION(f_date_get_minute_of_year) {
-    SinceYearStart(result, args, kMsPerMinute);
+    SinceYearStart(result, {args, argc}, kMsPerMinute);
 }
 ZV_FUNCTION(f_date_get_second_of_year) {
-    SinceYearStart(result, args, kMsPerSecond);
+    SinceYearStart(result, {args, argc}, kMsPerSecond);
 }
 
-void Span(RValue& result, RValue* args, double unitDays) {
+void Span(RValue& result, const CArgs& arg, double unitDays) {
     RMoment a, b;
-    if (!Split(args[0].val, a) || !Split(args[1].val, b)) return;
+    if (!Split(arg.Real(0), a) || !Split(arg.Real(1), b)) return;
     const double days = std::fabs(double(a.Linear() - b.Linear())) / double(kMsPerDay);
     Real(result, days / unitDays);
 }
 ZV_FUNCTION(f_date_year_span) {
-    Span(result, args, kDaysPerYear);
+    Span(result, {args, argc}, kDaysPerYear);
 }
 ZV_FUNCTION(f_date_month_span) {
-    Span(result, args, kDaysPerMonth);
+    Span(result, {args, argc}, kDaysPerMonth);
 }
 ZV_FUNCTION(f_date_week_span) {
-    Span(result, args, 7);
+    Span(result, {args, argc}, 7);
 }
 ZV_FUNCTION(f_date_day_span) {
-    Span(result, args, 1);
+    Span(result, {args, argc}, 1);
 }
 ZV_FUNCTION(f_date_hour_span) {
-    Span(result, args, 1.0 / 24);
+    Span(result, {args, argc}, 1.0 / 24);
 }
 ZV_FUNCTION(f_date_minute_span) {
-    Span(result, args, 1.0 / (24 * 60));
+    Span(result, {args, argc}, 1.0 / (24 * 60));
 }
 ZV_FUNCTION(f_date_second_span) {
-    Span(result, args, 1.0 / (24 * 60 * 60));
+    Span(result, {args, argc}, 1.0 / (24 * 60 * 60));
 }
 
-template <typename K> void Compare(RValue& result, RValue* args, K key) {
+template <typename K> void Compare(RValue& result, const CArgs& arg, K key) {
     RMoment a, b;
-    if (!Split(args[0].val, a) || !Split(args[1].val, b)) return;
+    if (!Split(arg.Real(0), a) || !Split(arg.Real(1), b)) return;
     const int64_t ka = key(a), kb = key(b);
     Real(result, ka < kb ? -1 : ka > kb ? 1 : 0);
 }
 ZV_FUNCTION(f_date_compare_datetime) {
-    Compare(result, args, [](const RMoment& m) { return m.Linear(); });
+    Compare(result, {args, argc}, [](const RMoment& m) { return m.Linear(); });
 }
 ZV_FUNCTION(f_date_compare_date) {
-    Compare(result, args, [](const RMoment& m) { return m.day; });
+    Compare(result, {args, argc}, [](const RMoment& m) { return m.day; });
 }
 ZV_FUNCTION(f_date_compare_time) {
-    Compare(result, args, [](const RMoment& m) { return m.ms; });
+    Compare(result, {args, argc}, [](const RMoment& m) { return m.ms; });
 }
 
 ZV_FUNCTION(f_date_date_of) {
-    Real(result, std::trunc(args[0].val));
+    Real(result, std::trunc(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_date_time_of) {
-    Real(result, args[0].val - std::trunc(args[0].val));
+    const double t = CArgs{args, argc}.Real(0);
+    Real(result, t - std::trunc(t));
 }
 
 // The locale's own short date and long time forms.
-void Format(RValue& result, RValue* args, const char* form) {
+void Format(RValue& result, const CArgs& a, const char* form) {
     RMoment m;
-    if (!Split(args[0].val, m)) {
+    if (!Split(a.Real(0), m)) {
         result.SetString("");
         return;
     }
@@ -381,29 +381,31 @@ void Format(RValue& result, RValue* args, const char* form) {
     result.SetString(std::string(buf, n));
 }
 ZV_FUNCTION(f_date_datetime_string) {
-    Format(result, args, "%x %X");
+    Format(result, {args, argc}, "%x %X");
 }
 ZV_FUNCTION(f_date_date_string) {
-    Format(result, args, "%x");
+    Format(result, {args, argc}, "%x");
 }
 ZV_FUNCTION(f_date_time_string) {
-    Format(result, args, "%X");
+    Format(result, {args, argc}, "%X");
 }
 
 ZV_FUNCTION(f_date_days_in_month) {
-    WithDate(args, [&](const RMoment& m) {
+    WithDate({args, argc}, [&](const RMoment& m) {
         const RCivil c = CivilFromDay(m.day);
         Real(result, DaysInMonth(c.year, c.month));
     });
 }
 ZV_FUNCTION(f_date_days_in_year) {
-    WithDate(args, [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 366 : 365); });
+    WithDate({args, argc},
+             [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 366 : 365); });
 }
 ZV_FUNCTION(f_date_leap_year) {
-    WithDate(args, [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 1 : 0); });
+    WithDate({args, argc},
+             [&](const RMoment& m) { Real(result, LeapYear(CivilFromDay(m.day).year) ? 1 : 0); });
 }
 ZV_FUNCTION(f_date_is_today) {
-    WithDate(args, [&](const RMoment& m) { Real(result, m.day == Now().day ? 1 : 0); });
+    WithDate({args, argc}, [&](const RMoment& m) { Real(result, m.day == Now().day ? 1 : 0); });
 }
 
 const RFunctionEntry kDateFunctions[] = {

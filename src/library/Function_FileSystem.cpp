@@ -48,32 +48,28 @@ FindState& Find() {
     return g_Run->Get<FindState>();
 }
 
-std::string Str(const CArgs& a, int i) {
-    return std::string(a.Str(i));
-}
-
 // What the file named by the first argument is.
-RFileInfo Info(RValue* args) {
-    return Platform_FileInfo(File_Path(args[0].Str()));
+RFileInfo Info(const CArgs& a) {
+    return Platform_FileInfo(File_Path(a.Str(0)));
 }
 
 ZV_FUNCTION(f_file_exists) {
-    RFileInfo info = Info(args);
+    RFileInfo info = Info({args, argc});
     result.SetReal(info.exists && !info.directory ? 1 : 0);
 }
 ZV_FUNCTION(f_directory_exists) {
-    result.SetReal(Info(args).directory ? 1 : 0);
+    result.SetReal(Info({args, argc}).directory ? 1 : 0);
 }
 ZV_FUNCTION(f_file_delete) {
     CArgs a{args, argc};
-    if (Secure_Refuses({a.Str(0)}, FileText::SecureDelete + Str(a, 0))) return;
+    if (Secure_Refuses({a.Str(0)}, FileText::SecureDelete + a.StdStr(0))) return;
     // Through a link only the link goes, never what it points at.
     Platform_RemoveFile(Platform_FindPath(a.Str(0)));
 }
 ZV_FUNCTION(f_file_rename) {
     CArgs a{args, argc};
     if (Secure_Refuses({a.Str(0), a.Str(1)},
-                       FileText::SecureRename + Str(a, 0) + FileText::SecureRenameInto + Str(a, 1)))
+                       FileText::SecureRename + a.StdStr(0) + FileText::SecureRenameInto + a.StdStr(1)))
         return;
     // An existing file of the new name is kept rather than replaced.
     Platform_RenameNoReplace(Platform_FindPath(a.Str(0)), File_Path(a.Str(1)));
@@ -81,14 +77,14 @@ ZV_FUNCTION(f_file_rename) {
 ZV_FUNCTION(f_file_copy) {
     CArgs a{args, argc};
     if (Secure_Refuses({a.Str(0), a.Str(1)},
-                       FileText::SecureCopy + Str(a, 0) + FileText::SecureCopyTo + Str(a, 1)))
+                       FileText::SecureCopy + a.StdStr(0) + FileText::SecureCopyTo + a.StdStr(1)))
         return;
     std::string bytes;
     if (Platform_ReadFile(File_Path(a.Str(0)), bytes)) Platform_WriteFileAtomic(File_Path(a.Str(1)), bytes);
 }
 ZV_FUNCTION(f_directory_create) {
     CArgs a{args, argc};
-    if (Secure_Refuses({a.Str(0)}, FileText::SecureDirectory + Str(a, 0))) return;
+    if (Secure_Refuses({a.Str(0)}, FileText::SecureDirectory + a.StdStr(0))) return;
     Platform_MakeDirectories(File_Path(a.Str(0)));
 }
 
@@ -97,7 +93,7 @@ ZV_FUNCTION(f_file_find_first) {
     CArgs a{args, argc};
     FindState& f = Find();
     f = FindState();
-    std::string mask = Str(a, 0);
+    std::string mask = a.StdStr(0);
     for (char& c : mask)
         if (c == '\\') c = '/';
     size_t slash = mask.find_last_of('/');
@@ -126,7 +122,7 @@ ZV_FUNCTION(f_file_find_close) {
 }
 ZV_FUNCTION(f_file_attributes) {
     CArgs a{args, argc};
-    RFileInfo info = Info(args);
+    RFileInfo info = Info(a);
     if (!info.exists) return result.SetReal(-1);
     result.SetReal((Attributes(info) & a.Int(1)) != 0 ? 1 : 0);
 }
@@ -187,7 +183,7 @@ ZV_FUNCTION(f_filename_change_ext) {
     std::string_view s = a.Str(0);
     size_t k = LastOf(s, kExtEnds);
     if (k == std::string_view::npos || s[k] != '.') k = s.size();
-    result.SetString(std::string(s.substr(0, k)) + Str(a, 1));
+    result.SetString(std::string(s.substr(0, k)) + a.StdStr(1));
 }
 
 // -- other programs --------------------------------------------------------------------------------
@@ -202,14 +198,14 @@ std::string ProgramPath(std::string_view prog) {
 
 ZV_FUNCTION(f_execute_program) {
     CArgs a{args, argc};
-    std::string prog = Str(a, 0);
+    std::string prog = a.StdStr(0);
     if (Secure_RefusesAlways(FileText::SecureExecute + prog)) return;
     if (!Platform_RunProgram(ProgramPath(prog), Platform_SplitArguments(a.Str(1)), a.Bool(2)))
         ShowErrorInContext(FileText::CannotExecute + prog, false);
 }
 ZV_FUNCTION(f_execute_shell) {
     CArgs a{args, argc};
-    std::string prog = Str(a, 0);
+    std::string prog = a.StdStr(0);
     if (Secure_RefusesAlways(FileText::SecureExecute + prog)) return;
     // A program itself is started with its arguments; anything else (a document, a folder, an address)
     // goes to the desktop's handler.
@@ -231,7 +227,7 @@ ZV_FUNCTION(f_parameter_string) {
     result.SetString(n >= 0 && n < int64_t(line.size()) ? line[size_t(n)] : std::string());
 }
 ZV_FUNCTION(f_environment_get_variable) {
-    const char* v = std::getenv(Str(CArgs{args, argc}, 0).c_str());
+    const char* v = std::getenv(CArgs{args, argc}.StdStr(0).c_str());
     result.SetString(v ? v : "");
 }
 

@@ -8,18 +8,19 @@
 namespace {
 
 ZV_FUNCTION(f_export_include_file) {
-    CDataFile* f = DataFile_Find(args[0].StdStr());
+    CDataFile* f = DataFile_Find(CArgs{args, argc}.StdStr(0));
     if (!f) return ShowError(FileText::ExportMissing, false);
     f->Prepare();
 }
 ZV_FUNCTION(f_export_include_file_location) {
-    CDataFile* f = DataFile_Find(args[0].StdStr());
+    CArgs a{args, argc};
+    CDataFile* f = DataFile_Find(a.StdStr(0));
     if (!f) return ShowError(FileText::ExportMissing, false);
     if (Secure_Mode()) return ShowError(FileText::SecureExport, false);
-    f->ExportIt(args[1].StdStr());
+    f->ExportIt(a.StdStr(1));
 }
 ZV_FUNCTION(f_discard_include_file) {
-    CDataFile* f = DataFile_Find(args[0].StdStr());
+    CDataFile* f = DataFile_Find(CArgs{args, argc}.StdStr(0));
     if (!f) return ShowError(FileText::DiscardMissing, false);
     f->Discard();
 }

@@ -77,7 +77,7 @@ ZV_FUNCTION(f_ini_open) {
     if (Platform_FileInfo(path).regular) Platform_ReadFile(path, text);
     st.ini.Parse(text);
     st.open = true;
-    st.name = std::string(a.Str(0));
+    st.name = a.StdStr(0);
     st.path = std::move(path);
 }
 ZV_FUNCTION(f_ini_close) {
@@ -88,10 +88,7 @@ ZV_FUNCTION(f_ini_read_string) {
     IniState* st = Open(FileText::IniRead);
     std::string value;
     if (st && st->ini.Get(a.Str(0), a.Str(1), value)) return result.SetString(value);
-    if (args[2].IsString())
-        result.SetString(args[2].Str());
-    else
-        result.SetReal(args[2].val);
+    result = a.Value(2);
 }
 ZV_FUNCTION(f_ini_read_real) {
     CArgs a{args, argc};
@@ -102,7 +99,7 @@ ZV_FUNCTION(f_ini_read_real) {
 }
 ZV_FUNCTION(f_ini_write_string) {
     CArgs a{args, argc};
-    std::string value = args[2].IsString() ? args[2].StdStr() : Value_ToString(args[2]);
+    std::string value = a.Text(2);
     Modify(FileText::IniWrite, [&](CIniFile& ini) { return ini.Set(a.Str(0), a.Str(1), value); });
 }
 ZV_FUNCTION(f_ini_write_real) {

@@ -26,32 +26,34 @@ void MathResult(RValue& result, double value, const char* error) {
 }
 
 ZV_FUNCTION(f_is_real) {
-    result.SetReal(args[0].IsReal() ? 1 : 0);
+    result.SetReal(CArgs{args, argc}.IsString(0) ? 0 : 1);
 }
 ZV_FUNCTION(f_is_string) {
-    result.SetReal(args[0].IsString() ? 1 : 0);
+    result.SetReal(CArgs{args, argc}.IsString(0) ? 1 : 0);
 }
 ZV_FUNCTION(f_random) {
-    result.SetReal(Random_Real() * args[0].val);
+    result.SetReal(Random_Real() * CArgs{args, argc}.Real(0));
 }
 
 ZV_FUNCTION(f_random_range) {
-    double lo = std::min(args[0].val, args[1].val), hi = std::max(args[0].val, args[1].val);
+    CArgs a{args, argc};
+    double lo = std::min(a.Real(0), a.Real(1)), hi = std::max(a.Real(0), a.Real(1));
     result.SetReal(lo + Random_Real() * (hi - lo));
 }
 
 ZV_FUNCTION(f_irandom) {
-    result.SetReal(int32_t(Random_Below(uint32_t(int64_t(std::floor(args[0].val)) + 1))));
+    result.SetReal(int32_t(Random_Below(uint32_t(int64_t(std::floor(CArgs{args, argc}.Real(0))) + 1))));
 }
 
 ZV_FUNCTION(f_irandom_range) {
-    double a = std::floor(args[0].val), b = std::floor(args[1].val);
-    double lo = std::min(a, b), hi = std::max(a, b);
+    CArgs a{args, argc};
+    double lo = std::min(std::floor(a.Real(0)), std::floor(a.Real(1)));
+    double hi = std::max(std::floor(a.Real(0)), std::floor(a.Real(1)));
     result.SetReal(lo + int32_t(Random_Below(uint32_t(int64_t(hi - lo) + 1))));
 }
 
 ZV_FUNCTION(f_random_set_seed) {
-    Random_SetSeed(uint32_t(Value_Round(args[0].val)));
+    Random_SetSeed(CArgs{args, argc}.Bits(0));
 }
 ZV_FUNCTION(f_random_get_seed) {
     result.SetReal(int32_t(Random_GetSeed()));
@@ -62,142 +64,152 @@ ZV_FUNCTION(f_randomize) {
 
 ZV_FUNCTION(f_choose) {
     if (argc == 0) return;
-    result = args[Random_Below(uint32_t(argc))];
+    result = CArgs{args, argc}.Value(int(Random_Below(uint32_t(argc))));
 }
 
 ZV_FUNCTION(f_abs) {
-    result.SetReal(std::fabs(args[0].val));
+    result.SetReal(std::fabs(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_sqr) {
-    result.SetReal(args[0].val * args[0].val);
+    const double x = CArgs{args, argc}.Real(0);
+    result.SetReal(x * x);
 }
 ZV_FUNCTION(f_frac) {
-    result.SetReal(args[0].val - std::trunc(args[0].val));
+    const double x = CArgs{args, argc}.Real(0);
+    result.SetReal(x - std::trunc(x));
 }
 ZV_FUNCTION(f_round) {
-    result.SetReal(std::nearbyint(args[0].val));
+    result.SetReal(std::nearbyint(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_floor) {
-    result.SetReal(std::floor(args[0].val));
+    result.SetReal(std::floor(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_ceil) {
-    result.SetReal(std::ceil(args[0].val));
+    result.SetReal(std::ceil(CArgs{args, argc}.Real(0)));
 }
 
 ZV_FUNCTION(f_sign) {
-    double x = args[0].val;
+    const double x = CArgs{args, argc}.Real(0);
     result.SetReal(x <= -1e-13 ? -1 : x < 1e-13 ? 0 : 1);
 }
 
 ZV_FUNCTION(f_sqrt) {
-    if (args[0].val < 0) return MathResult(result, NAN, LibraryText::SqrtNegative);
-    result.SetReal(std::sqrt(args[0].val));
+    const double x = CArgs{args, argc}.Real(0);
+    if (x < 0) return MathResult(result, NAN, LibraryText::SqrtNegative);
+    result.SetReal(std::sqrt(x));
 }
 
 ZV_FUNCTION(f_exp) {
-    MathResult(result, std::exp(args[0].val), LibraryText::Exp);
+    MathResult(result, std::exp(CArgs{args, argc}.Real(0)), LibraryText::Exp);
 }
 ZV_FUNCTION(f_ln) {
-    MathResult(result, std::log(args[0].val), LibraryText::Ln);
+    MathResult(result, std::log(CArgs{args, argc}.Real(0)), LibraryText::Ln);
 }
 ZV_FUNCTION(f_log2) {
-    MathResult(result, std::log2(args[0].val), LibraryText::Log2);
+    MathResult(result, std::log2(CArgs{args, argc}.Real(0)), LibraryText::Log2);
 }
 ZV_FUNCTION(f_log10) {
-    MathResult(result, std::log10(args[0].val), LibraryText::Log10);
+    MathResult(result, std::log10(CArgs{args, argc}.Real(0)), LibraryText::Log10);
 }
 ZV_FUNCTION(f_sin) {
-    result.SetReal(std::sin(args[0].val));
+    result.SetReal(std::sin(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_cos) {
-    result.SetReal(std::cos(args[0].val));
+    result.SetReal(std::cos(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_tan) {
-    result.SetReal(std::tan(args[0].val));
+    result.SetReal(std::tan(CArgs{args, argc}.Real(0)));
 }
 ZV_FUNCTION(f_arcsin) {
-    MathResult(result, std::asin(args[0].val), LibraryText::Arcsin);
+    MathResult(result, std::asin(CArgs{args, argc}.Real(0)), LibraryText::Arcsin);
 }
 ZV_FUNCTION(f_arccos) {
-    MathResult(result, std::acos(args[0].val), LibraryText::Arccos);
+    MathResult(result, std::acos(CArgs{args, argc}.Real(0)), LibraryText::Arccos);
 }
 ZV_FUNCTION(f_arctan) {
-    MathResult(result, std::atan(args[0].val), LibraryText::Arctan);
+    MathResult(result, std::atan(CArgs{args, argc}.Real(0)), LibraryText::Arctan);
 }
 ZV_FUNCTION(f_arctan2) {
-    MathResult(result, std::atan2(args[0].val, args[1].val), LibraryText::Arctan2);
+    CArgs a{args, argc};
+    MathResult(result, std::atan2(a.Real(0), a.Real(1)), LibraryText::Arctan2);
 }
 ZV_FUNCTION(f_degtorad) {
-    result.SetReal(args[0].val * 0.017453292519943295769);
+    result.SetReal(CArgs{args, argc}.Real(0) * 0.017453292519943295769);
 }
 ZV_FUNCTION(f_radtodeg) {
-    result.SetReal(args[0].val * 57.295779513082320877);
+    result.SetReal(CArgs{args, argc}.Real(0) * 57.295779513082320877);
 }
 ZV_FUNCTION(f_power) {
-    MathResult(result, std::pow(args[0].val, args[1].val), LibraryText::Power);
+    CArgs a{args, argc};
+    MathResult(result, std::pow(a.Real(0), a.Real(1)), LibraryText::Power);
 }
 
 ZV_FUNCTION(f_logn) {
-    MathResult(result, std::log(args[1].val) / std::log(args[0].val), LibraryText::Logn);
+    CArgs a{args, argc};
+    MathResult(result, std::log(a.Real(1)) / std::log(a.Real(0)), LibraryText::Logn);
 }
 
 // The running result follows the kind it has: reals compare by value, strings by text.
-void MinMax(RValue* args, int32_t argc, RValue& result, bool wantMax) {
-    if (argc == 0) return;
-    result = args[0];
-    for (int32_t i = 1; i < argc; ++i) {
-        const RValue& a = args[i];
-        if (result.IsReal() && (wantMax ? a.val > result.val : a.val < result.val)) result = a;
+void MinMax(const CArgs& a, int32_t count, RValue& result, bool wantMax) {
+    if (count == 0) return;
+    result = a.Value(0);
+    for (int32_t i = 1; i < count; ++i) {
+        const RValue& v = a.Value(i);
+        if (result.IsReal() && (wantMax ? v.val > result.val : v.val < result.val)) result = v;
         if (result.IsString()) {
-            int c = Op_CompareText(a, result);
-            if (wantMax ? c > 0 : c < 0) result = a;
+            int c = Op_CompareText(v, result);
+            if (wantMax ? c > 0 : c < 0) result = v;
         }
     }
 }
 
 ZV_FUNCTION(f_min) {
-    MinMax(args, argc, result, false);
+    MinMax({args, argc}, argc, result, false);
 }
 ZV_FUNCTION(f_max) {
-    MinMax(args, argc, result, true);
+    MinMax({args, argc}, argc, result, true);
 }
 ZV_FUNCTION(f_min3) {
-    MinMax(args, 3, result, false);
+    MinMax({args, argc}, 3, result, false);
 }
 ZV_FUNCTION(f_max3) {
-    MinMax(args, 3, result, true);
+    MinMax({args, argc}, 3, result, true);
 }
 
 ZV_FUNCTION(f_mean) {
     if (argc == 0) return;
+    CArgs a{args, argc};
     double sum = 0;
-    for (int32_t i = 0; i < argc; ++i) sum += args[i].val;
+    for (int32_t i = 0; i < argc; ++i) sum += a.Real(i);
     result.SetReal(sum / argc);
 }
 
 ZV_FUNCTION(f_median) {
+    CArgs a{args, argc};
     for (int32_t i = 0; i < argc; ++i) {
         int32_t less = 0, notGreater = 0;
         for (int32_t j = 0; j < argc; ++j) {
-            if (args[j].val < args[i].val) ++less;
-            if (args[j].val <= args[i].val) ++notGreater;
+            if (a.Real(j) < a.Real(i)) ++less;
+            if (a.Real(j) <= a.Real(i)) ++notGreater;
         }
         if (argc / 2.0 > less && argc / 2.0 <= notGreater) {
-            result = args[i];
+            result = a.Value(i);
             return;
         }
     }
 }
 
 ZV_FUNCTION(f_clamp) {
-    double x = args[0].val;
-    if (x < args[1].val) x = args[1].val;
-    if (x > args[2].val) x = args[2].val;
+    CArgs a{args, argc};
+    double x = a.Real(0);
+    if (x < a.Real(1)) x = a.Real(1);
+    if (x > a.Real(2)) x = a.Real(2);
     result.SetReal(x);
 }
 
 ZV_FUNCTION(f_lerp) {
-    result.SetReal(args[0].val + (args[1].val - args[0].val) * args[2].val);
+    CArgs a{args, argc};
+    result.SetReal(a.Real(0) + (a.Real(1) - a.Real(0)) * a.Real(2));
 }
 
 const RFunctionEntry kNumberFunctions[] = {

@@ -13,30 +13,34 @@ double Snap(double v) {
 }
 
 ZV_FUNCTION(f_point_distance) {
-    result.SetReal(
-        std::sqrt(std::pow(args[2].val - args[0].val, 2) + std::pow(args[3].val - args[1].val, 2)));
+    CArgs a{args, argc};
+    result.SetReal(std::sqrt(std::pow(a.Real(2) - a.Real(0), 2) + std::pow(a.Real(3) - a.Real(1), 2)));
 }
 
 ZV_FUNCTION(f_point_distance_3d) {
-    double dx = args[3].val - args[0].val, dy = args[4].val - args[1].val, dz = args[5].val - args[2].val;
+    CArgs a{args, argc};
+    double dx = a.Real(3) - a.Real(0), dy = a.Real(4) - a.Real(1), dz = a.Real(5) - a.Real(2);
     result.SetReal(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 ZV_FUNCTION(f_point_direction) {
-    double dx = args[2].val - args[0].val, dy = args[3].val - args[1].val;
+    CArgs a{args, argc};
+    double dx = a.Real(2) - a.Real(0), dy = a.Real(3) - a.Real(1);
     if (dx == 0) {
         result.SetReal(dy > 0 ? 270 : dy < 0 ? 90 : 0);
         return;
     }
-    double a = std::atan2(dy, dx) * 180 / kPi;
-    result.SetReal(a > 0 ? 360 - a : -a);
+    double angle = std::atan2(dy, dx) * 180 / kPi;
+    result.SetReal(angle > 0 ? 360 - angle : -angle);
 }
 
 ZV_FUNCTION(f_lengthdir_x) {
-    result.SetReal(Snap(args[0].val * std::cos(args[1].val * kPi / 180)));
+    CArgs a{args, argc};
+    result.SetReal(Snap(a.Real(0) * std::cos(a.Real(1) * kPi / 180)));
 }
 ZV_FUNCTION(f_lengthdir_y) {
-    result.SetReal(Snap(-args[0].val * std::sin(args[1].val * kPi / 180)));
+    CArgs a{args, argc};
+    result.SetReal(Snap(-a.Real(0) * std::sin(a.Real(1) * kPi / 180)));
 }
 
 // The cosine of the angle between two vectors; 0 when either has no length.
@@ -46,13 +50,15 @@ double Cosine(double dot, double len1, double len2) {
 }
 
 ZV_FUNCTION(f_dot_product) {
-    double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
+    CArgs a{args, argc};
+    double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
     result.SetReal(Cosine(x1 * x2 + y1 * y2, std::hypot(x1, y1), std::hypot(x2, y2)));
 }
 
 ZV_FUNCTION(f_dot_product_3d) {
-    double x1 = args[0].val, y1 = args[1].val, z1 = args[2].val;
-    double x2 = args[3].val, y2 = args[4].val, z2 = args[5].val;
+    CArgs a{args, argc};
+    double x1 = a.Real(0), y1 = a.Real(1), z1 = a.Real(2);
+    double x2 = a.Real(3), y2 = a.Real(4), z2 = a.Real(5);
     result.SetReal(Cosine(x1 * x2 + y1 * y2 + z1 * z2, std::sqrt(x1 * x1 + y1 * y1 + z1 * z1),
                           std::sqrt(x2 * x2 + y2 * y2 + z2 * z2)));
 }

@@ -145,32 +145,34 @@ std::string Trim(std::string_view s) {
 }
 
 ZV_FUNCTION(f_real) {
-    if (args[0].IsReal()) {
-        result.SetReal(args[0].val);
+    CArgs a{args, argc};
+    if (!a.IsString(0)) {
+        result.SetReal(a.Real(0));
         return;
     }
-    std::string t = Trim(args[0].Str());
+    std::string t = Trim(a.Str(0));
     double v = 0;
     if (!t.empty() && !ParseDecimal(t, v)) ShowErrorInContext(LibraryText::Real, false);
     result.SetReal(v);
 }
 
 ZV_FUNCTION(f_string) {
-    result.SetString(Value_ToString(args[0]));
+    result.SetString(CArgs{args, argc}.Text(0));
 }
 
 ZV_FUNCTION(f_string_format) {
-    if (args[0].IsString()) {
-        result = args[0];
+    CArgs a{args, argc};
+    if (a.IsString(0)) {
+        result = a.Value(0);
         return;
     }
-    double x = args[0].val;
+    double x = a.Real(0);
     if (!std::isfinite(x)) {
         result.SetString(ScriptText::NotANumber);
         return;
     }
-    int64_t tot = std::clamp<int64_t>(Value_Round(args[1].val), 0, 1000);
-    int64_t dec = std::clamp<int64_t>(Value_Round(args[2].val), 0, 100);
+    int64_t tot = std::clamp<int64_t>(a.Int(1), 0, 1000);
+    int64_t dec = std::clamp<int64_t>(a.Int(2), 0, 100);
     std::string s(512, '\0');
     int len = std::snprintf(s.data(), s.size(), "%.*f", int(dec), x);
     s.resize(size_t(std::max(len, 0)));
@@ -186,52 +188,56 @@ ZV_FUNCTION(f_string_format) {
 }
 
 ZV_FUNCTION(f_chr) {
-    uint32_t code = uint32_t(Value_Round(args[0].val)) & 0xFF;
+    uint32_t code = CArgs{args, argc}.Bits(0) & 0xFF;
     std::string s;
     AppendUtf8(s, code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code);
     result.SetString(s);
 }
 
 ZV_FUNCTION(f_ansi_char) {
-    char c = char(uint32_t(Value_Round(args[0].val)) & 0xFF);
+    char c = char(CArgs{args, argc}.Bits(0) & 0xFF);
     result.SetString(std::string_view(&c, 1));
 }
 
 ZV_FUNCTION(f_ord) {
-    std::string_view s = args[0].Str();
+    std::string_view s = CArgs{args, argc}.Str(0);
     result.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
 }
 
 ZV_FUNCTION(f_string_length) {
-    result.SetReal(double(CharCount(args[0].Str())));
+    result.SetReal(double(CharCount(CArgs{args, argc}.Str(0))));
 }
 ZV_FUNCTION(f_string_byte_length) {
-    result.SetReal(double(args[0].Str().size()));
+    result.SetReal(double(CArgs{args, argc}.Str(0).size()));
 }
 
 ZV_FUNCTION(f_string_byte_at) {
-    std::string_view s = args[0].Str();
-    int64_t n = Value_Round(args[1].val);
+    CArgs a{args, argc};
+    std::string_view s = a.Str(0);
+    int64_t n = a.Int(1);
     result.SetReal(n >= 1 && n <= int64_t(s.size()) ? static_cast<unsigned char>(s[size_t(n - 1)]) : 0);
 }
 
 ZV_FUNCTION(f_string_pos) {
-    std::string_view sub = args[0].Str(), s = args[1].Str();
+    CArgs a{args, argc};
+    std::string_view sub = a.Str(0), s = a.Str(1);
     size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
     result.SetReal(at == std::string_view::npos ? 0 : double(CharCount(s.substr(0, at)) + 1));
 }
 
 ZV_FUNCTION(f_string_copy) {
-    std::string_view s = args[0].Str();
+    CArgs a{args, argc};
+    std::string_view s = a.Str(0);
     size_t from, to;
-    CharRange(s, Value_Round(args[1].val), Value_Round(args[2].val), from, to);
+    CharRange(s, a.Int(1), a.Int(2), from, to);
     result.SetString(s.substr(from, to - from));
 }
 
 ZV_FUNCTION(f_string_char_at) {
-    std::string_view s = args[0].Str();
-    int64_t index = Value_Round(args[1].val);
-    if (!args[0].IsString() || index < 1) {
+    CArgs a{args, argc};
+    std::string_view s = a.Str(0);
+    int64_t index = a.Int(1);
+    if (!a.IsString(0) || index < 1) {
         result.SetString("");
         return;
     }
@@ -241,20 +247,22 @@ ZV_FUNCTION(f_string_char_at) {
 }
 
 ZV_FUNCTION(f_string_delete) {
-    std::string_view s = args[0].Str();
+    CArgs a{args, argc};
+    std::string_view s = a.Str(0);
     size_t from, to;
-    CharRange(s, Value_Round(args[1].val), Value_Round(args[2].val), from, to);
+    CharRange(s, a.Int(1), a.Int(2), from, to);
     std::string out(s.substr(0, from));
     out.append(s.substr(to));
     result.SetString(out);
 }
 
 ZV_FUNCTION(f_string_insert) {
-    std::string_view sub = args[0].Str(), s = args[1].Str();
-    int64_t index = std::max<int64_t>(Value_Round(args[2].val), 1);
+    CArgs a{args, argc};
+    std::string_view sub = a.Str(0), s = a.Str(1);
+    int64_t index = std::max<int64_t>(a.Int(2), 1);
     size_t at = ByteOffset(s, index - 1);
     if (s.size() + sub.size() > kMaxTextBytes) {
-        result = args[1];
+        result = a.Value(1);
         return;
     }
     std::string out(s.substr(0, at));
@@ -264,8 +272,7 @@ ZV_FUNCTION(f_string_insert) {
 
 // Plain ASCII text changes case byte by byte, straight into the new text; anything else goes through
 // the character tables.
-void SetCase(const RValue& text, RValue& result, bool upper) {
-    std::string_view s = text.Str();
+void SetCase(std::string_view s, RValue& result, bool upper) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) {
             result.SetString(ChangeCase(s, upper));
@@ -281,15 +288,16 @@ void SetCase(const RValue& text, RValue& result, bool upper) {
 }
 
 ZV_FUNCTION(f_string_lower) {
-    SetCase(args[0], result, false);
+    SetCase(CArgs{args, argc}.Str(0), result, false);
 }
 ZV_FUNCTION(f_string_upper) {
-    SetCase(args[0], result, true);
+    SetCase(CArgs{args, argc}.Str(0), result, true);
 }
 
 ZV_FUNCTION(f_string_repeat) {
-    std::string_view s = args[0].Str();
-    int64_t n = Value_Round(args[1].val);
+    CArgs a{args, argc};
+    std::string_view s = a.Str(0);
+    int64_t n = a.Int(1);
     // Only hostile code asks for more text than memory can hold; it gets nothing.
     if (n <= 0 || s.empty() || uint64_t(n) * s.size() > kMaxTextBytes) {
         result.SetString("");
@@ -301,9 +309,9 @@ ZV_FUNCTION(f_string_repeat) {
     result.SetString(out);
 }
 
-template <class Keep> void Filter(const RValue& v, RValue& result, Keep keep) {
+template <class Keep> void Filter(std::string_view s, RValue& result, Keep keep) {
     std::string out;
-    for (char c : v.Str())
+    for (char c : s)
         if (keep(c)) out += c;
     result.SetString(out);
 }
@@ -315,19 +323,19 @@ bool IsAsciiDigit(char c) {
 }
 
 ZV_FUNCTION(f_string_letters) {
-    Filter(args[0], result, IsAsciiLetter);
+    Filter(CArgs{args, argc}.Str(0), result, IsAsciiLetter);
 }
 ZV_FUNCTION(f_string_digits) {
-    Filter(args[0], result, IsAsciiDigit);
+    Filter(CArgs{args, argc}.Str(0), result, IsAsciiDigit);
 }
 ZV_FUNCTION(f_string_lettersdigits) {
-    Filter(args[0], result, [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); });
+    Filter(CArgs{args, argc}.Str(0), result, [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); });
 }
 
-void Replace(const RValue* args, RValue& result, bool all) {
-    std::string_view s = args[0].Str(), sub = args[1].Str(), with = args[2].Str();
+void Replace(const CArgs& a, RValue& result, bool all) {
+    std::string_view s = a.Str(0), sub = a.Str(1), with = a.Str(2);
     if (sub.empty()) {
-        result = args[0].IsString() ? args[0] : RValue("");
+        result = a.IsString(0) ? a.Value(0) : RValue("");
         return;
     }
     std::string out;
@@ -348,14 +356,15 @@ void Replace(const RValue* args, RValue& result, bool all) {
 }
 
 ZV_FUNCTION(f_string_replace) {
-    Replace(args, result, false);
+    Replace({args, argc}, result, false);
 }
 ZV_FUNCTION(f_string_replace_all) {
-    Replace(args, result, true);
+    Replace({args, argc}, result, true);
 }
 
 ZV_FUNCTION(f_string_count) {
-    std::string_view sub = args[0].Str(), s = args[1].Str();
+    CArgs a{args, argc};
+    std::string_view sub = a.Str(0), s = a.Str(1);
     int64_t n = 0;
     if (!sub.empty())
         for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size())) ++n;

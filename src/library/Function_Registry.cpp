@@ -22,13 +22,14 @@ std::string GameKey() {
     return "\\Software\\Zorvane\\" + std::to_string(Run_Global().GameId);
 }
 
-void Write(int root, std::string_view key, std::string_view name, const RValue& v, bool text) {
+// The value is argument i: as text for a string entry, its real member for a real one.
+void Write(int root, std::string_view key, std::string_view name, const CArgs& a, int i, bool text) {
     RRegistryValue value;
     value.isString = text;
     if (text)
-        value.text = v.IsString() ? v.StdStr() : Value_ToString(v);
+        value.text = a.Text(i);
     else
-        value.real = v.val;
+        value.real = a.Real(i);
     Platform_RegistryWrite(root, key, name, value);
 }
 void ReadString(int root, std::string_view key, std::string_view name, RValue& result) {
@@ -45,36 +46,43 @@ void Exists(int root, std::string_view key, std::string_view name, RValue& resul
 }
 
 ZV_FUNCTION(f_registry_write_string) {
-    Write(kRegistryCurrentUser, GameKey(), args[0].Str(), args[1], true);
+    CArgs a{args, argc};
+    Write(kRegistryCurrentUser, GameKey(), a.Str(0), a, 1, true);
 }
 ZV_FUNCTION(f_registry_write_real) {
-    Write(kRegistryCurrentUser, GameKey(), args[0].Str(), args[1], false);
+    CArgs a{args, argc};
+    Write(kRegistryCurrentUser, GameKey(), a.Str(0), a, 1, false);
 }
 ZV_FUNCTION(f_registry_read_string) {
-    ReadString(kRegistryCurrentUser, GameKey(), args[0].Str(), result);
+    ReadString(kRegistryCurrentUser, GameKey(), CArgs{args, argc}.Str(0), result);
 }
 ZV_FUNCTION(f_registry_read_real) {
-    ReadReal(kRegistryCurrentUser, GameKey(), args[0].Str(), result);
+    ReadReal(kRegistryCurrentUser, GameKey(), CArgs{args, argc}.Str(0), result);
 }
 ZV_FUNCTION(f_registry_exists) {
-    Exists(kRegistryCurrentUser, GameKey(), args[0].Str(), result);
+    Exists(kRegistryCurrentUser, GameKey(), CArgs{args, argc}.Str(0), result);
 }
 ZV_FUNCTION(f_registry_write_string_ext) {
-    if (Secure_RefusesAlways(FileText::SecureRegistry + args[0].StdStr())) return;
-    Write(Root(), args[0].Str(), args[1].Str(), args[2], true);
+    CArgs a{args, argc};
+    if (Secure_RefusesAlways(FileText::SecureRegistry + a.StdStr(0))) return;
+    Write(Root(), a.Str(0), a.Str(1), a, 2, true);
 }
 ZV_FUNCTION(f_registry_write_real_ext) {
-    if (Secure_RefusesAlways(FileText::SecureRegistry + args[0].StdStr())) return;
-    Write(Root(), args[0].Str(), args[1].Str(), args[2], false);
+    CArgs a{args, argc};
+    if (Secure_RefusesAlways(FileText::SecureRegistry + a.StdStr(0))) return;
+    Write(Root(), a.Str(0), a.Str(1), a, 2, false);
 }
 ZV_FUNCTION(f_registry_read_string_ext) {
-    ReadString(Root(), args[0].Str(), args[1].Str(), result);
+    CArgs a{args, argc};
+    ReadString(Root(), a.Str(0), a.Str(1), result);
 }
 ZV_FUNCTION(f_registry_read_real_ext) {
-    ReadReal(Root(), args[0].Str(), args[1].Str(), result);
+    CArgs a{args, argc};
+    ReadReal(Root(), a.Str(0), a.Str(1), result);
 }
 ZV_FUNCTION(f_registry_exists_ext) {
-    Exists(Root(), args[0].Str(), args[1].Str(), result);
+    CArgs a{args, argc};
+    Exists(Root(), a.Str(0), a.Str(1), result);
 }
 ZV_FUNCTION(f_registry_set_root) {
     int64_t r = CArgs{args, argc}.Int(0);

@@ -31,7 +31,7 @@ ZV_FUNCTION(f_clipboard_get_text) {
     result.SetString(Platform_ClipboardGetText());
 }
 ZV_FUNCTION(f_clipboard_set_text) {
-    Platform_ClipboardSetText(std::string(CArgs{args, argc}.Str(0)));
+    Platform_ClipboardSetText(CArgs{args, argc}.StdStr(0));
 }
 
 ZV_FUNCTION(f_window_handle) {
@@ -39,7 +39,7 @@ ZV_FUNCTION(f_window_handle) {
 }
 ZV_FUNCTION(f_set_application_title) {
     CArgs a{args, argc};
-    if (a.IsString(0)) Platform_SetApplicationTitle(std::string(a.Str(0)));
+    if (a.IsString(0)) Platform_SetApplicationTitle(a.StdStr(0));
 }
 ZV_FUNCTION(f_set_program_priority) {
     Platform_SetPriority(CArgs{args, argc}.Int32(0));
@@ -56,7 +56,7 @@ ZV_FUNCTION(f_Wexa_GetDomain) {
 }
 ZV_FUNCTION(f_Wexa_EnableAlphaBlend) {
     CArgs a{args, argc};
-    if (argc == 1 && !a.IsString(0)) Platform_GpuSetBlendEnabled(a.Real(0) > 0.5);
+    if (argc == 1 && !a.IsString(0)) Platform_GpuSetBlendEnabled(a.RoundedBool(0));
 }
 // Calls meant for other platforms (web pages, timers, touch-screen keys): accepted, nothing done.
 ZV_FUNCTION(f_Wexa_Nothing) {}
