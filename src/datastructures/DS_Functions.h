@@ -8,13 +8,13 @@
 #include "core/Run_Error.h"
 #include "script/Function_Args.h"
 
-// The structure an id argument names (rounded, halves to even), or null after reporting that it does
+// The structure an id (an argument read with CArgs::Int) names, or null after reporting that it does
 // not exist.
 [[gnu::noinline, gnu::cold]] inline void DS_ReportMissing() {
     ShowErrorInContext(DSText::NoSuchStructure, false);
 }
-template <class T> inline T* DS_Get(CDSRegistry<T>& registry, const RValue& id) {
-    T* s = registry.Find(Value_Round(id.val));
+template <class T> inline T* DS_Get(CDSRegistry<T>& registry, int64_t id) {
+    T* s = registry.Find(id);
     if (!s) [[unlikely]]
         DS_ReportMissing();
     return s;

@@ -13,7 +13,8 @@ CDSState& St() {
 }
 
 ZV_FUNCTION(f_ds_set_precision) {
-    St().precision = std::fabs(args[0].val);
+    CArgs a{args, argc};
+    St().precision = std::fabs(a.Real(0));
 }
 
 // --- stacks --------------------------------------------------------------------------------------------
@@ -22,40 +23,50 @@ ZV_FUNCTION(f_ds_stack_create) {
     result.SetReal(St().stacks.Create());
 }
 ZV_FUNCTION(f_ds_stack_destroy) {
-    if (DS_Get(St().stacks, args[0])) St().stacks.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (DS_Get(St().stacks, a.Int(0))) St().stacks.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_stack_clear) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) s->i_val.clear();
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) s->i_val.clear();
 }
 ZV_FUNCTION(f_ds_stack_copy) {
-    CDS_Stack* s = DS_Get(St().stacks, args[0]);
-    CDS_Stack* src = s ? DS_Get(St().stacks, args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Stack* s = DS_Get(St().stacks, a.Int(0));
+    CDS_Stack* src = s ? DS_Get(St().stacks, a.Int(1)) : nullptr;
     if (src && src != s) s->i_val = src->i_val;
 }
 ZV_FUNCTION(f_ds_stack_size) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) result.SetReal(double(s->i_val.size()));
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) result.SetReal(double(s->i_val.size()));
 }
 ZV_FUNCTION(f_ds_stack_empty) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) result.SetReal(DS_Bool(s->i_val.empty()));
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) result.SetReal(DS_Bool(s->i_val.empty()));
 }
 ZV_FUNCTION(f_ds_stack_push) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) s->i_val.push_back(args[1]);
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) s->i_val.push_back(a.Value(1));
 }
 ZV_FUNCTION(f_ds_stack_pop) {
-    CDS_Stack* s = DS_Get(St().stacks, args[0]);
+    CArgs a{args, argc};
+    CDS_Stack* s = DS_Get(St().stacks, a.Int(0));
     if (!s || s->i_val.empty()) return;
     result = std::move(s->i_val.back());
     s->i_val.pop_back();
 }
 ZV_FUNCTION(f_ds_stack_top) {
-    CDS_Stack* s = DS_Get(St().stacks, args[0]);
+    CArgs a{args, argc};
+    CDS_Stack* s = DS_Get(St().stacks, a.Int(0));
     if (s && !s->i_val.empty()) result = s->i_val.back();
 }
 ZV_FUNCTION(f_ds_stack_write) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) DS_Write(*s, result);
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) DS_Write(*s, result);
 }
 ZV_FUNCTION(f_ds_stack_read) {
-    if (CDS_Stack* s = DS_Get(St().stacks, args[0])) DS_ReportRead(DS_Read(*s, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_Stack* s = DS_Get(St().stacks, a.Int(0))) DS_ReportRead(DS_Read(*s, a.Str(1)));
 }
 
 // --- queues --------------------------------------------------------------------------------------------
@@ -64,48 +75,58 @@ ZV_FUNCTION(f_ds_queue_create) {
     result.SetReal(St().queues.Create());
 }
 ZV_FUNCTION(f_ds_queue_destroy) {
-    if (DS_Get(St().queues, args[0])) St().queues.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (DS_Get(St().queues, a.Int(0))) St().queues.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_queue_clear) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) q->Clear();
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) q->Clear();
 }
 ZV_FUNCTION(f_ds_queue_copy) {
-    CDS_Queue* q = DS_Get(St().queues, args[0]);
-    CDS_Queue* src = q ? DS_Get(St().queues, args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Queue* q = DS_Get(St().queues, a.Int(0));
+    CDS_Queue* src = q ? DS_Get(St().queues, a.Int(1)) : nullptr;
     if (src && src != q) *q = *src;
 }
 ZV_FUNCTION(f_ds_queue_size) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) result.SetReal(q->Size());
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) result.SetReal(q->Size());
 }
 ZV_FUNCTION(f_ds_queue_empty) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) result.SetReal(DS_Bool(q->Size() == 0));
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) result.SetReal(DS_Bool(q->Size() == 0));
 }
 ZV_FUNCTION(f_ds_queue_enqueue) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) q->Enqueue(args[1]);
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) q->Enqueue(a.Value(1));
 }
 ZV_FUNCTION(f_ds_queue_dequeue) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) result = q->Dequeue();
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) result = q->Dequeue();
 }
 ZV_FUNCTION(f_ds_queue_head) {
-    CDS_Queue* q = DS_Get(St().queues, args[0]);
+    CArgs a{args, argc};
+    CDS_Queue* q = DS_Get(St().queues, a.Int(0));
     if (q && q->Size() > 0) result = q->i_val[size_t(q->i_last)];
 }
 ZV_FUNCTION(f_ds_queue_tail) {
-    CDS_Queue* q = DS_Get(St().queues, args[0]);
+    CArgs a{args, argc};
+    CDS_Queue* q = DS_Get(St().queues, a.Int(0));
     if (q && q->Size() > 0) result = q->i_val[size_t(q->i_first - 1)];
 }
 ZV_FUNCTION(f_ds_queue_write) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) DS_Write(*q, result);
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) DS_Write(*q, result);
 }
 ZV_FUNCTION(f_ds_queue_read) {
-    if (CDS_Queue* q = DS_Get(St().queues, args[0])) DS_ReportRead(DS_Read(*q, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_Queue* q = DS_Get(St().queues, a.Int(0))) DS_ReportRead(DS_Read(*q, a.Str(1)));
 }
 
 // --- lists ---------------------------------------------------------------------------------------------
 
-// A position argument inside 0 .. size - 1 (0 .. size with end), or -1.
-int64_t ListPos(const CDS_List& l, const RValue& pos, bool end = false) {
-    const int64_t p = Value_Round(pos.val);
+// A position inside 0 .. size - 1 (0 .. size with end), or -1.
+int64_t ListPos(const CDS_List& l, int64_t p, bool end = false) {
     return p >= 0 && p < int64_t(l.i_val.size()) + (end ? 1 : 0) ? p : -1;
 }
 
@@ -113,41 +134,50 @@ ZV_FUNCTION(f_ds_list_create) {
     result.SetReal(St().lists.Create());
 }
 ZV_FUNCTION(f_ds_list_destroy) {
-    if (DS_Get(St().lists, args[0])) St().lists.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (DS_Get(St().lists, a.Int(0))) St().lists.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_list_clear) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) l->i_val.clear();
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) l->i_val.clear();
 }
 ZV_FUNCTION(f_ds_list_copy) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
-    CDS_List* src = l ? DS_Get(St().lists, args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
+    CDS_List* src = l ? DS_Get(St().lists, a.Int(1)) : nullptr;
     if (src && src != l) l->i_val = src->i_val;
 }
 ZV_FUNCTION(f_ds_list_size) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) result.SetReal(double(l->i_val.size()));
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) result.SetReal(double(l->i_val.size()));
 }
 ZV_FUNCTION(f_ds_list_empty) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) result.SetReal(DS_Bool(l->i_val.empty()));
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) result.SetReal(DS_Bool(l->i_val.empty()));
 }
 ZV_FUNCTION(f_ds_list_add) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) l->i_val.push_back(args[1]);
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) l->i_val.push_back(a.Value(1));
 }
 ZV_FUNCTION(f_ds_list_insert) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
     if (!l) return;
-    const int64_t p = ListPos(*l, args[1], true);
-    if (p >= 0) l->i_val.insert(size_t(p), args[2]);
+    const int64_t p = ListPos(*l, a.Int(1), true);
+    if (p >= 0) l->i_val.insert(size_t(p), a.Value(2));
 }
 ZV_FUNCTION(f_ds_list_replace) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
     if (!l) return;
-    const int64_t p = ListPos(*l, args[1]);
-    if (p >= 0) l->i_val[size_t(p)] = args[2];
+    const int64_t p = ListPos(*l, a.Int(1));
+    if (p >= 0) l->i_val[size_t(p)] = a.Value(2);
 }
 ZV_FUNCTION(f_ds_list_delete) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
     if (!l) return;
-    const int64_t p = ListPos(*l, args[1]);
+    const int64_t p = ListPos(*l, a.Int(1));
     if (p >= 0) l->i_val.erase(size_t(p));
 }
 
@@ -168,22 +198,24 @@ int64_t ListFind(const CDSValues& vals, const RValue& v, double prec, bool gener
 }
 
 ZV_FUNCTION(f_ds_list_find_index) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
-    if (l) result.SetReal(double(ListFind(l->i_val, args[1], St().precision, St().generalOnly)));
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
+    if (l) result.SetReal(double(ListFind(l->i_val, a.Value(1), St().precision, St().generalOnly)));
 }
 ZV_FUNCTION(f_ds_list_find_value) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
+    CArgs a{args, argc};
+    CDS_List* l = DS_Get(St().lists, a.Int(0));
     if (!l) return;
-    const int64_t p = ListPos(*l, args[1]);
+    const int64_t p = ListPos(*l, a.Int(1));
     if (p >= 0) result = l->i_val[size_t(p)];
 }
 ZV_FUNCTION(f_ds_list_sort) {
-    if (CDS_List* l = DS_Get(St().lists, args[0]))
-        DS_SortList(l->i_val.data(), l->i_val.size(), Value_IsTrue(args[1].val), St().precision,
-                    St().generalOnly);
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0)))
+        DS_SortList(l->i_val.data(), l->i_val.size(), a.Bool(1), St().precision, St().generalOnly);
 }
 ZV_FUNCTION(f_ds_list_shuffle) {
-    CDS_List* l = DS_Get(St().lists, args[0]);
+    CDS_List* l = DS_Get(St().lists, CArgs{args, argc}.Int(0));
     if (!l || l->i_val.empty()) return;
     const uint32_t n = uint32_t(l->i_val.size());
     for (uint64_t k = 0; k < uint64_t(n) * 8; ++k) {
@@ -193,10 +225,12 @@ ZV_FUNCTION(f_ds_list_shuffle) {
     }
 }
 ZV_FUNCTION(f_ds_list_write) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) DS_Write(*l, result);
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) DS_Write(*l, result);
 }
 ZV_FUNCTION(f_ds_list_read) {
-    if (CDS_List* l = DS_Get(St().lists, args[0])) DS_ReportRead(DS_Read(*l, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_List* l = DS_Get(St().lists, a.Int(0))) DS_ReportRead(DS_Read(*l, a.Str(1)));
 }
 
 const RFunctionEntry kDSFunctions[] = {

@@ -14,7 +14,7 @@ CDSState& St() {
     return DS_State();
 }
 
-CDS_Grid* Grid(const RValue& id) {
+CDS_Grid* Grid(int64_t id) {
     return DS_Get(St().grids, id);
 }
 
@@ -67,10 +67,11 @@ void ClipRange(int64_t a, int64_t b, int32_t n, int32_t& lo, int32_t& hi) {
     hi = int32_t(std::min<int64_t>(std::max(a, b), int64_t(n) - 1));
 }
 
-Area Region(const CDS_Grid& g, const RValue* a) {
+// The region of arguments 1 to 4 (x1, y1, x2, y2).
+Area Region(const CDS_Grid& g, const CArgs& a) {
     Area r;
-    ClipRange(Value_Round(a[0].val), Value_Round(a[2].val), g.i_w, r.x1, r.x2);
-    ClipRange(Value_Round(a[1].val), Value_Round(a[3].val), g.i_h, r.y1, r.y2);
+    ClipRange(a.Int(1), a.Int(3), g.i_w, r.x1, r.x2);
+    ClipRange(a.Int(2), a.Int(4), g.i_h, r.y1, r.y2);
     return r;
 }
 
@@ -86,12 +87,13 @@ void DiskRange(double c, double r, int32_t n, int32_t& lo, int32_t& hi) {
     hi = int32_t(std::clamp(b, -1.0, double(n) - 1));
 }
 
-Area Disk(const CDS_Grid& g, const RValue* a) {
+// The disk of arguments 1 to 3 (centre x, y and radius).
+Area Disk(const CDS_Grid& g, const CArgs& a) {
     Area r;
     r.disk = true;
-    r.xm = a[0].val;
-    r.ym = a[1].val;
-    const double radius = a[2].val;
+    r.xm = a.Real(1);
+    r.ym = a.Real(2);
+    const double radius = a.Real(3);
     r.r2 = radius * radius;
     DiskRange(r.xm, radius, g.i_w, r.x1, r.x2);
     DiskRange(r.ym, radius, g.i_h, r.y1, r.y2);
@@ -158,12 +160,6 @@ template <Search S> double Find(CDS_Grid& g, const Area& area, const RValue& v) 
 
 // --- the functions -------------------------------------------------------------------------------------
 
-// A size argument: rounded, negative sizes are 0.
-int32_t SizeArg(const RValue& v) {
-    const int64_t n = Value_Round(v.val);
-    return int32_t(std::clamp<int64_t>(n, 0, INT32_MAX));
-}
-
 bool SizeFits(int32_t w, int32_t h) {
     if (int64_t(w) * int64_t(h) <= kDSMaxGridCells) return true;
     ShowErrorInContext(DSText::GridTooLarge, false);
@@ -171,59 +167,70 @@ bool SizeFits(int32_t w, int32_t h) {
 }
 
 ZV_FUNCTION(f_ds_grid_create) {
+    CArgs a{args, argc};
     const int32_t id = St().grids.Create();
-    const int32_t w = SizeArg(args[0]), h = SizeArg(args[1]);
+    const int32_t w = a.Count(0), h = a.Count(1);
     // A grid too large to hold exists, empty, so the code that destroys it later finds it.
     if (SizeFits(w, h)) St().grids.Find(id)->Resize(w, h);
     result.SetReal(id);
 }
 ZV_FUNCTION(f_ds_grid_destroy) {
-    if (Grid(args[0])) St().grids.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (Grid(a.Int(0))) St().grids.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_grid_copy) {
-    CDS_Grid* g = Grid(args[0]);
-    CDS_Grid* src = g ? Grid(args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
+    CDS_Grid* src = g ? Grid(a.Int(1)) : nullptr;
     if (src && src != g) *g = *src;
 }
 ZV_FUNCTION(f_ds_grid_resize) {
-    CDS_Grid* g = Grid(args[0]);
-    const int32_t w = SizeArg(args[1]), h = SizeArg(args[2]);
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
+    const int32_t w = a.Count(1), h = a.Count(2);
     if (g && SizeFits(w, h)) g->Resize(w, h);
 }
 ZV_FUNCTION(f_ds_grid_width) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(g->i_w);
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(g->i_w);
 }
 ZV_FUNCTION(f_ds_grid_height) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(g->i_h);
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(g->i_h);
 }
 ZV_FUNCTION(f_ds_grid_clear) {
-    if (CDS_Grid* g = Grid(args[0]))
-        for (RValue& cell : g->i_val) cell = args[1];
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0)))
+        for (RValue& cell : g->i_val) cell = a.Value(1);
 }
 
 template <Op O> ZV_FUNCTION(f_cell) {
-    CDS_Grid* g = Grid(args[0]);
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
     if (!g) return;
-    const int64_t x = Value_Round(args[1].val), y = Value_Round(args[2].val);
-    if (g->Inside(x, y)) Combine<O>(g->Cell(int32_t(x), int32_t(y)), args[3]);
+    const int64_t x = a.Int(1), y = a.Int(2);
+    if (g->Inside(x, y)) Combine<O>(g->Cell(int32_t(x), int32_t(y)), a.Value(3));
 }
 template <Op O> ZV_FUNCTION(f_region) {
-    if (CDS_Grid* g = Grid(args[0])) ApplyArea<O>(*g, Region(*g, args + 1), args[5]);
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) ApplyArea<O>(*g, Region(*g, a), a.Value(5));
 }
 template <Op O> ZV_FUNCTION(f_disk) {
-    if (CDS_Grid* g = Grid(args[0])) ApplyArea<O>(*g, Disk(*g, args + 1), args[4]);
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) ApplyArea<O>(*g, Disk(*g, a), a.Value(4));
 }
 
 // Combines the region x1..x2, y1..y2 of source into the grid with its corner at xpos, ypos. The order of
 // visiting makes a copy onto an overlapping part of the same grid read each cell before writing it.
 template <Op O> ZV_FUNCTION(f_grid_region) {
-    CDS_Grid* g = Grid(args[0]);
-    CDS_Grid* src = g ? Grid(args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
+    CDS_Grid* src = g ? Grid(a.Int(1)) : nullptr;
     if (!src) return;
     int32_t sx1, sx2, sy1, sy2;
-    ClipRange(Value_Round(args[2].val), Value_Round(args[4].val), src->i_w, sx1, sx2);
-    ClipRange(Value_Round(args[3].val), Value_Round(args[5].val), src->i_h, sy1, sy2);
-    int64_t xpos = Value_Round(args[6].val), ypos = Value_Round(args[7].val);
+    ClipRange(a.Int(2), a.Int(4), src->i_w, sx1, sx2);
+    ClipRange(a.Int(3), a.Int(5), src->i_h, sy1, sy2);
+    int64_t xpos = a.Int(6), ypos = a.Int(7);
     // A corner left of (above) the grid cuts that many columns (rows) off the start of the region.
     if (xpos < 0) {
         sx1 = int32_t(std::min<int64_t>(int64_t(sx1) - xpos, INT32_MAX));
@@ -249,26 +256,32 @@ template <Op O> ZV_FUNCTION(f_grid_region) {
 }
 
 ZV_FUNCTION(f_ds_grid_get) {
-    CDS_Grid* g = Grid(args[0]);
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
     if (!g) return;
-    const int64_t x = Value_Round(args[1].val), y = Value_Round(args[2].val);
+    const int64_t x = a.Int(1), y = a.Int(2);
     if (g->Inside(x, y)) result = g->Cell(int32_t(x), int32_t(y));
 }
 template <Agg A> ZV_FUNCTION(f_get_region) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(Aggregate<A>(*g, Region(*g, args + 1)));
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(Aggregate<A>(*g, Region(*g, a)));
 }
 template <Agg A> ZV_FUNCTION(f_get_disk) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(Aggregate<A>(*g, Disk(*g, args + 1)));
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(Aggregate<A>(*g, Disk(*g, a)));
 }
 template <Search S> ZV_FUNCTION(f_value_region) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(Find<S>(*g, Region(*g, args + 1), args[5]));
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(Find<S>(*g, Region(*g, a), a.Value(5)));
 }
 template <Search S> ZV_FUNCTION(f_value_disk) {
-    if (CDS_Grid* g = Grid(args[0])) result.SetReal(Find<S>(*g, Disk(*g, args + 1), args[4]));
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) result.SetReal(Find<S>(*g, Disk(*g, a), a.Value(4)));
 }
 
 ZV_FUNCTION(f_ds_grid_shuffle) {
-    CDS_Grid* g = Grid(args[0]);
+    CArgs a{args, argc};
+    CDS_Grid* g = Grid(a.Int(0));
     if (!g || g->i_val.empty()) return;
     const uint32_t w = uint32_t(g->i_w), h = uint32_t(g->i_h);
     const uint64_t swaps = uint64_t(w) * h * 8;
@@ -279,10 +292,12 @@ ZV_FUNCTION(f_ds_grid_shuffle) {
     }
 }
 ZV_FUNCTION(f_ds_grid_write) {
-    if (CDS_Grid* g = Grid(args[0])) DS_Write(*g, result);
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) DS_Write(*g, result);
 }
 ZV_FUNCTION(f_ds_grid_read) {
-    if (CDS_Grid* g = Grid(args[0])) DS_ReportRead(DS_Read(*g, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_Grid* g = Grid(a.Int(0))) DS_ReportRead(DS_Read(*g, a.Str(1)));
 }
 
 const RFunctionEntry kDSGridFunctions[] = {

@@ -14,85 +14,101 @@ ZV_FUNCTION(f_ds_map_create) {
     result.SetReal(St().maps.Create());
 }
 ZV_FUNCTION(f_ds_map_destroy) {
-    if (DS_Get(St().maps, args[0])) St().maps.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (DS_Get(St().maps, a.Int(0))) St().maps.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_map_clear) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0])) m->Clear();
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0))) m->Clear();
 }
 ZV_FUNCTION(f_ds_map_copy) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
-    CDS_Map* src = m ? DS_Get(St().maps, args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
+    CDS_Map* src = m ? DS_Get(St().maps, a.Int(1)) : nullptr;
     if (src && src != m) *m = *src;
 }
 ZV_FUNCTION(f_ds_map_size) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0])) result.SetReal(m->Size());
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0))) result.SetReal(m->Size());
 }
 ZV_FUNCTION(f_ds_map_empty) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0])) result.SetReal(DS_Bool(m->Size() == 0));
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0))) result.SetReal(DS_Bool(m->Size() == 0));
 }
 ZV_FUNCTION(f_ds_map_add) {
+    CArgs a{args, argc};
     // After every key not greater than the new one: equal keys keep the order they came in.
-    if (CDS_Map* m = DS_Get(St().maps, args[0]))
-        m->Insert(m->UpperSearch(args[1], St().precision) + 1, args[1], args[2]);
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0)))
+        m->Insert(m->UpperSearch(a.Value(1), St().precision) + 1, a.Value(1), a.Value(2));
 }
 ZV_FUNCTION(f_ds_map_replace) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m) return;
-    const int32_t i = m->FindEqual(args[1], St().precision);
-    if (i >= 0) m->Val(i) = args[2];
+    const int32_t i = m->FindEqual(a.Value(1), St().precision);
+    if (i >= 0) m->Val(i) = a.Value(2);
 }
 ZV_FUNCTION(f_ds_map_delete) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m) return;
-    const int32_t i = m->FindEqual(args[1], St().precision);
+    const int32_t i = m->FindEqual(a.Value(1), St().precision);
     if (i >= 0) m->Erase(i);
 }
 ZV_FUNCTION(f_ds_map_exists) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0]))
-        result.SetReal(DS_Bool(m->FindEqual(args[1], St().precision) >= 0));
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0)))
+        result.SetReal(DS_Bool(m->FindEqual(a.Value(1), St().precision) >= 0));
 }
 ZV_FUNCTION(f_ds_map_find_value) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m) return;
-    const int32_t i = m->FindEqual(args[1], St().precision);
+    const int32_t i = m->FindEqual(a.Value(1), St().precision);
     if (i >= 0) result = m->Val(i);
 }
 ZV_FUNCTION(f_ds_map_find_previous) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m || m->Size() == 0) return;
     // The key before the first one not less; the last key when every key is less.
-    const int32_t i = m->LowerSearch(args[1], St().precision);
+    const int32_t i = m->LowerSearch(a.Value(1), St().precision);
     const int32_t at = i < 0 ? m->Size() - 1 : i - 1;
     if (at < 0) return;
     result = m->Key(at);
     m->SetCursor(at);
 }
 ZV_FUNCTION(f_ds_map_find_next) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m || m->Size() == 0) return;
     // The key after the last one not greater; the first key when every key is greater.
-    const int32_t at = m->NextPosition(args[1], St().precision);
+    const int32_t at = m->NextPosition(a.Value(1), St().precision);
     if (at < 0) return;
     result = m->Key(at);
     m->SetCursor(at);
 }
 ZV_FUNCTION(f_ds_map_find_first) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m || m->Size() == 0) return;
     result = m->Key(0);
     m->SetCursor(0);
 }
 ZV_FUNCTION(f_ds_map_find_last) {
-    CDS_Map* m = DS_Get(St().maps, args[0]);
+    CArgs a{args, argc};
+    CDS_Map* m = DS_Get(St().maps, a.Int(0));
     if (!m || m->Size() == 0) return;
     result = m->Key(m->Size() - 1);
     m->SetCursor(m->Size() - 1);
 }
 ZV_FUNCTION(f_ds_map_write) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0])) DS_Write(*m, result);
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0))) DS_Write(*m, result);
 }
 ZV_FUNCTION(f_ds_map_read) {
-    if (CDS_Map* m = DS_Get(St().maps, args[0])) DS_ReportRead(DS_Read(*m, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_Map* m = DS_Get(St().maps, a.Int(0))) DS_ReportRead(DS_Read(*m, a.Str(1)));
 }
 
 // --- priority queues -----------------------------------------------------------------------------------
@@ -101,46 +117,55 @@ ZV_FUNCTION(f_ds_priority_create) {
     result.SetReal(St().priorities.Create());
 }
 ZV_FUNCTION(f_ds_priority_destroy) {
-    if (DS_Get(St().priorities, args[0])) St().priorities.Destroy(Value_Round(args[0].val));
+    CArgs a{args, argc};
+    if (DS_Get(St().priorities, a.Int(0))) St().priorities.Destroy(a.Int(0));
 }
 ZV_FUNCTION(f_ds_priority_clear) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) q->Clear();
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) q->Clear();
 }
 ZV_FUNCTION(f_ds_priority_copy) {
-    CDS_Priority* q = DS_Get(St().priorities, args[0]);
-    CDS_Priority* src = q ? DS_Get(St().priorities, args[1]) : nullptr;
+    CArgs a{args, argc};
+    CDS_Priority* q = DS_Get(St().priorities, a.Int(0));
+    CDS_Priority* src = q ? DS_Get(St().priorities, a.Int(1)) : nullptr;
     if (src && src != q) q->Assign(CDSValues(src->i_val), CDSValues(src->i_priority));
 }
 ZV_FUNCTION(f_ds_priority_size) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) result.SetReal(q->Size());
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) result.SetReal(q->Size());
 }
 ZV_FUNCTION(f_ds_priority_empty) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) result.SetReal(DS_Bool(q->Size() == 0));
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) result.SetReal(DS_Bool(q->Size() == 0));
 }
 ZV_FUNCTION(f_ds_priority_add) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) q->Add(args[1], args[2]);
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) q->Add(a.Value(1), a.Value(2));
 }
 ZV_FUNCTION(f_ds_priority_change_priority) {
-    CDS_Priority* q = DS_Get(St().priorities, args[0]);
+    CArgs a{args, argc};
+    CDS_Priority* q = DS_Get(St().priorities, a.Int(0));
     if (!q) return;
-    const int32_t i = q->FindValue(args[1], St().precision);
-    if (i >= 0) q->SetPriority(i, args[2]);
+    const int32_t i = q->FindValue(a.Value(1), St().precision);
+    if (i >= 0) q->SetPriority(i, a.Value(2));
 }
 ZV_FUNCTION(f_ds_priority_find_priority) {
-    CDS_Priority* q = DS_Get(St().priorities, args[0]);
+    CArgs a{args, argc};
+    CDS_Priority* q = DS_Get(St().priorities, a.Int(0));
     if (!q) return;
-    const int32_t i = q->FindValue(args[1], St().precision);
+    const int32_t i = q->FindValue(a.Value(1), St().precision);
     if (i >= 0) result = q->i_priority[size_t(i)];
 }
 ZV_FUNCTION(f_ds_priority_delete_value) {
-    CDS_Priority* q = DS_Get(St().priorities, args[0]);
+    CArgs a{args, argc};
+    CDS_Priority* q = DS_Get(St().priorities, a.Int(0));
     if (!q) return;
-    const int32_t i = q->FindValue(args[1], St().precision);
+    const int32_t i = q->FindValue(a.Value(1), St().precision);
     if (i >= 0) q->RemoveAt(i);
 }
 
 // The value the scan for the smallest (largest) priority picks, removed when take is set.
-void Extreme(const RValue& id, RValue& result, bool max, bool take) {
+void Extreme(int64_t id, RValue& result, bool max, bool take) {
     CDS_Priority* q = DS_Get(St().priorities, id);
     if (!q) return;
     const int32_t i =
@@ -151,22 +176,24 @@ void Extreme(const RValue& id, RValue& result, bool max, bool take) {
 }
 
 ZV_FUNCTION(f_ds_priority_delete_min) {
-    Extreme(args[0], result, false, true);
+    Extreme(CArgs{args, argc}.Int(0), result, false, true);
 }
 ZV_FUNCTION(f_ds_priority_find_min) {
-    Extreme(args[0], result, false, false);
+    Extreme(CArgs{args, argc}.Int(0), result, false, false);
 }
 ZV_FUNCTION(f_ds_priority_delete_max) {
-    Extreme(args[0], result, true, true);
+    Extreme(CArgs{args, argc}.Int(0), result, true, true);
 }
 ZV_FUNCTION(f_ds_priority_find_max) {
-    Extreme(args[0], result, true, false);
+    Extreme(CArgs{args, argc}.Int(0), result, true, false);
 }
 ZV_FUNCTION(f_ds_priority_write) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) DS_Write(*q, result);
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) DS_Write(*q, result);
 }
 ZV_FUNCTION(f_ds_priority_read) {
-    if (CDS_Priority* q = DS_Get(St().priorities, args[0])) DS_ReportRead(DS_Read(*q, args[1].Str()));
+    CArgs a{args, argc};
+    if (CDS_Priority* q = DS_Get(St().priorities, a.Int(0))) DS_ReportRead(DS_Read(*q, a.Str(1)));
 }
 
 const RFunctionEntry kDSMapFunctions[] = {
