@@ -15,9 +15,6 @@ namespace {
 CBackground* Back(const CArgs& a, int i) {
     return Background_Table().Get(a.Int32(i));
 }
-std::string FileName(const CArgs& a, int i) {
-    return std::string(a.Str(i));
-}
 int32_t Append(std::unique_ptr<CBackground> b) {
     b->MakeTexture();
     return Background_Table().AddGenerated(std::move(b), "__newbackground");
@@ -86,13 +83,13 @@ ZV_FUNCTION(f_background_create_from_surface) {
 ZV_FUNCTION(f_background_create_color) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->CreateColour(a.Int32(0), a.Int32(1), a.Int32(2))) return result.SetReal(-1);
+    if (!b->CreateColour(a.Int32(0), a.Int32(1), a.Color(2))) return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
 ZV_FUNCTION(f_background_create_gradient) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->CreateGradient(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4)))
+    if (!b->CreateGradient(a.Int32(0), a.Int32(1), a.Color(2), a.Color(3), a.Int32(4)))
         return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
@@ -100,28 +97,28 @@ ZV_FUNCTION(f_background_create_gradient) {
 ZV_FUNCTION(f_background_add) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->LoadFromFile(FileName(a, 0), a.Bool(1), a.Bool(2))) return result.SetReal(-1);
+    if (!b->LoadFromFile(a.StdStr(0), a.Bool(1), a.Bool(2))) return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
 ZV_FUNCTION(f_background_replace) {
     CArgs a{args, argc};
     if (!Back(a, 0)) return ShowErrorInContext(GraphicsText::BackgroundReplace, false);
     CBackground fresh;
-    if (!fresh.LoadFromFile(FileName(a, 1), a.Bool(2), a.Bool(3))) return;
+    if (!fresh.LoadFromFile(a.StdStr(1), a.Bool(2), a.Bool(3))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }
 ZV_FUNCTION(f_background_add_background) {
     CArgs a{args, argc};
     auto b = std::make_unique<CBackground>();
-    if (!b->LoadFromExchangeFile(FileName(a, 0))) return result.SetReal(-1);
+    if (!b->LoadFromExchangeFile(a.StdStr(0))) return result.SetReal(-1);
     result.SetReal(Append(std::move(b)));
 }
 ZV_FUNCTION(f_background_replace_background) {
     CArgs a{args, argc};
     if (!Back(a, 0)) return ShowErrorInContext(GraphicsText::BackgroundReplace, false);
     CBackground fresh;
-    if (!fresh.LoadFromExchangeFile(FileName(a, 1))) return;
+    if (!fresh.LoadFromExchangeFile(a.StdStr(1))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }

@@ -89,7 +89,7 @@ ZV_FUNCTION(f_d3d_set_fog) {
     CArgs a{args, argc};
     RState3D& s = S();
     s.fog = a.Bool(0);
-    s.fogColor = a.Int32(1);
+    s.fogColor = a.Color(1);
     s.fogStart = a.Real(2);
     s.fogEnd = a.Real(3);
     GR_Apply3D();
@@ -114,7 +114,7 @@ RVertex3D VertexArgs(const CArgs& a, int first, bool normal, bool texture, bool 
     int i = first + 3;
     if (normal) v.nx = a.Real(i), v.ny = a.Real(i + 1), v.nz = a.Real(i + 2), i += 3;
     if (texture) v.u = a.Real(i), v.v = a.Real(i + 1), i += 2;
-    if (color) v.explicitColor = true, v.color = a.Int32(i), v.alpha = a.Real(i + 1);
+    if (color) v.explicitColor = true, v.color = a.Color(i), v.alpha = a.Real(i + 1);
     return v;
 }
 // The entry kind of a vertex (2..9) from what it carries.
@@ -267,7 +267,7 @@ GpuLight* LightArg(const CArgs& a) {
     return i >= 0 && i < kGpuLights ? &S().lights[i] : nullptr;
 }
 ZV_FUNCTION(f_d3d_light_define_ambient) {
-    S().ambient = CArgs{args, argc}.Int32(0);
+    S().ambient = CArgs{args, argc}.Color(0);
     GR_Apply3D();
 }
 ZV_FUNCTION(f_d3d_light_define_direction) {
@@ -278,7 +278,7 @@ ZV_FUNCTION(f_d3d_light_define_direction) {
     *l = GpuLight{};
     l->enabled = on;
     l->x = float(a.Real(1)), l->y = float(a.Real(2)), l->z = float(a.Real(3));
-    LightColor(*l, a.Int32(4));
+    LightColor(*l, a.Color(4));
     GR_Apply3D();
 }
 ZV_FUNCTION(f_d3d_light_define_point) {
@@ -291,7 +291,7 @@ ZV_FUNCTION(f_d3d_light_define_point) {
     l->point = true;
     l->x = float(a.Real(1)), l->y = float(a.Real(2)), l->z = float(a.Real(3));
     l->range = float(std::max(a.Real(4), 0.0));
-    LightColor(*l, a.Int32(5));
+    LightColor(*l, a.Color(5));
     GR_Apply3D();
 }
 ZV_FUNCTION(f_d3d_light_enable) {
@@ -320,7 +320,7 @@ ZV_FUNCTION(f_d3d_model_save) {
 }
 ZV_FUNCTION(f_d3d_model_load) {
     CArgs a{args, argc};
-    result.SetReal(GR3D_ModelLoad(a.Int32(0), std::string(a.Str(1))) ? 1 : 0);
+    result.SetReal(GR3D_ModelLoad(a.Int32(0), a.StdStr(1)) ? 1 : 0);
 }
 ZV_FUNCTION(f_d3d_model_draw) {
     CArgs a{args, argc};

@@ -112,7 +112,7 @@ ZV_FUNCTION(f_window_get_stayontop) {
 }
 ZV_FUNCTION(f_window_set_caption) {
     CArgs a{args, argc};
-    Platform_WindowSetCaption(std::string(a.Str(0)));
+    Platform_WindowSetCaption(a.StdStr(0));
 }
 ZV_FUNCTION(f_window_get_caption) {
     result.SetString(Platform_WindowGetCaption());
@@ -126,7 +126,7 @@ ZV_FUNCTION(f_window_get_cursor) {
 }
 ZV_FUNCTION(f_window_set_color) {
     CArgs a{args, argc};
-    Display_SetWindowColor(a.Int32(0));
+    Display_SetWindowColor(a.Color(0));
 }
 ZV_FUNCTION(f_window_get_color) {
     result.SetReal(Display().windowColor);
@@ -281,12 +281,12 @@ ZV_FUNCTION(f_screen_save) {
     if (SaveRefused(a)) return;
     int32_t w = 0, h = 0;
     Platform_DeviceGetDrawingArea(w, h);
-    Display_ScreenSave(std::string(a.Str(0)), 0, 0, w, h);
+    Display_ScreenSave(a.StdStr(0), 0, 0, w, h);
 }
 ZV_FUNCTION(f_screen_save_part) {
     CArgs a{args, argc};
     if (SaveRefused(a)) return;
-    Display_ScreenSave(std::string(a.Str(0)), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4));
+    Display_ScreenSave(a.StdStr(0), a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4));
 }
 
 const RFunctionEntry kDisplayFunctions[] = {

@@ -138,13 +138,14 @@ void FillBox(double x1, double y1, double x2, double y2, uint32_t c, bool outlin
 // --- state ---
 
 ZV_FUNCTION(f_draw_set_color) {
+    CArgs a{args, argc};
     DrawState& d = Draw_State();
-    d.color = GR_DeviceColor(Value_RoundInt(args[0].val), d.alpha);
+    d.color = GR_DeviceColor(a.Color(0), d.alpha);
 }
 ZV_FUNCTION(f_draw_set_alpha) {
     DrawState& d = Draw_State();
-    double a = args[0].val;
-    d.alpha = a == a ? std::clamp(a, 0.0, 1.0) : 0.0;
+    double alpha = CArgs{args, argc}.Real(0);
+    d.alpha = alpha == alpha ? std::clamp(alpha, 0.0, 1.0) : 0.0;
     d.color = GR_DeviceColor(GR_ScriptColor(d.color), d.alpha);
 }
 ZV_FUNCTION(f_draw_get_color) {
@@ -154,25 +155,27 @@ ZV_FUNCTION(f_draw_get_alpha) {
     result.SetReal(Draw_State().alpha);
 }
 ZV_FUNCTION(f_draw_set_circle_precision) {
-    double p = args[0].val;
-    Draw_State().SetPrecision(p == p ? int32_t(std::clamp(p, 4.0, 64.0)) : 4);
+    Draw_State().SetPrecision(CArgs{args, argc}.Int32(0));
 }
 ZV_FUNCTION(f_draw_clear) {
-    GR_Clear(Value_RoundInt(args[0].val), 1.0);
+    CArgs a{args, argc};
+    GR_Clear(a.Color(0), 1.0);
 }
 ZV_FUNCTION(f_draw_clear_alpha) {
-    GR_Clear(Value_RoundInt(args[0].val), args[1].val);
+    CArgs a{args, argc};
+    GR_Clear(a.Color(0), a.Real(1));
 }
 
 // --- colours ---
 
 ZV_FUNCTION(f_make_color_rgb) {
-    result.SetReal(double(Value_Round(args[0].val)) + double(Value_Round(args[1].val)) * 256 +
-                   double(Value_Round(args[2].val)) * 65536);
+    CArgs a{args, argc};
+    result.SetReal(double(a.Int(0)) + double(a.Int(1)) * 256 + double(a.Int(2)) * 65536);
 }
 ZV_FUNCTION(f_make_color_hsv) {
-    double h = args[0].val / 255 * 6, s = std::clamp(args[1].val / 255, 0.0, 1.0);
-    double v = std::clamp(args[2].val / 255, 0.0, 1.0);
+    CArgs a{args, argc};
+    double h = a.Real(0) / 255 * 6, s = std::clamp(a.Real(1) / 255, 0.0, 1.0);
+    double v = std::clamp(a.Real(2) / 255, 0.0, 1.0);
     h = std::fmod(h, 6.0);
     if (!(h >= 0)) h = h == h ? h + 6 : 0;
     int sector = std::min(int(h), 5);
@@ -200,17 +203,14 @@ ZV_FUNCTION(f_make_color_hsv) {
     auto ch = [](double c) { return double(Value_Round(c * 255)); };
     result.SetReal(ch(r) + ch(g) * 256 + ch(b) * 65536);
 }
-int32_t ColorArg(const RValue* a, int i) {
-    return int32_t(Value_Round(a[i].val) & 0xFFFFFF);
-}
 ZV_FUNCTION(f_color_get_red) {
-    result.SetReal(ColorArg(args, 0) & 0xFF);
+    result.SetReal(CArgs{args, argc}.Color(0) & 0xFF);
 }
 ZV_FUNCTION(f_color_get_green) {
-    result.SetReal((ColorArg(args, 0) >> 8) & 0xFF);
+    result.SetReal((CArgs{args, argc}.Color(0) >> 8) & 0xFF);
 }
 ZV_FUNCTION(f_color_get_blue) {
-    result.SetReal((ColorArg(args, 0) >> 16) & 0xFF);
+    result.SetReal((CArgs{args, argc}.Color(0) >> 16) & 0xFF);
 }
 // Hue, saturation and value on 0..255, the inverse of make_color_hsv.
 void Hsv(int32_t col, double& h, double& s, double& v) {
@@ -232,116 +232,129 @@ void Hsv(int32_t col, double& h, double& s, double& v) {
 }
 ZV_FUNCTION(f_color_get_hue) {
     double h, s, v;
-    Hsv(ColorArg(args, 0), h, s, v);
+    Hsv(CArgs{args, argc}.Color(0), h, s, v);
     result.SetReal(double(Value_Round(h * 255)));
 }
 ZV_FUNCTION(f_color_get_saturation) {
     double h, s, v;
-    Hsv(ColorArg(args, 0), h, s, v);
+    Hsv(CArgs{args, argc}.Color(0), h, s, v);
     result.SetReal(double(Value_Round(s * 255)));
 }
 ZV_FUNCTION(f_color_get_value) {
     double h, s, v;
-    Hsv(ColorArg(args, 0), h, s, v);
+    Hsv(CArgs{args, argc}.Color(0), h, s, v);
     result.SetReal(double(Value_Round(v * 255)));
 }
 ZV_FUNCTION(f_merge_color) {
-    result.SetReal(GR_MergeColor(ColorArg(args, 0), ColorArg(args, 1), args[2].val));
+    CArgs a{args, argc};
+    result.SetReal(GR_MergeColor(a.Color(0), a.Color(1), a.Real(2)));
 }
 
 // --- shapes ---
 
 ZV_FUNCTION(f_draw_point) {
-    g_shape[0] = V(args[0].val + 0.01, args[1].val + 0.01, Current());
+    CArgs a{args, argc};
+    g_shape[0] = V(a.Real(0) + 0.01, a.Real(1) + 0.01, Current());
     Shape(GpuPrimitive::PointList, 1);
 }
 ZV_FUNCTION(f_draw_point_color) {
-    g_shape[0] = V(args[0].val + 0.01, args[1].val + 0.01, WithAlpha(Value_RoundInt(args[2].val)));
+    CArgs a{args, argc};
+    g_shape[0] = V(a.Real(0) + 0.01, a.Real(1) + 0.01, WithAlpha(a.Color(2)));
     Shape(GpuPrimitive::PointList, 1);
 }
 ZV_FUNCTION(f_draw_line) {
-    Line(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current());
+    CArgs a{args, argc};
+    Line(a.Real(0), a.Real(1), a.Real(2), a.Real(3), Current(), Current());
 }
 ZV_FUNCTION(f_draw_line_color) {
-    Line(args[0].val, args[1].val, args[2].val, args[3].val, WithAlpha(Value_RoundInt(args[4].val)),
-         WithAlpha(Value_RoundInt(args[5].val)));
+    CArgs a{args, argc};
+    Line(a.Real(0), a.Real(1), a.Real(2), a.Real(3), WithAlpha(a.Color(4)), WithAlpha(a.Color(5)));
 }
 ZV_FUNCTION(f_draw_line_width) {
-    WideLine(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, Current(), Current());
+    CArgs a{args, argc};
+    WideLine(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), Current(), Current());
 }
 ZV_FUNCTION(f_draw_line_width_color) {
-    WideLine(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val,
-             WithAlpha(Value_RoundInt(args[5].val)), WithAlpha(Value_RoundInt(args[6].val)));
+    CArgs a{args, argc};
+    WideLine(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), WithAlpha(a.Color(5)),
+             WithAlpha(a.Color(6)));
 }
 ZV_FUNCTION(f_draw_rectangle) {
-    FillBox(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Value_IsTrue(args[4].val));
+    CArgs a{args, argc};
+    FillBox(a.Real(0), a.Real(1), a.Real(2), a.Real(3), Current(), a.Bool(4));
 }
 ZV_FUNCTION(f_draw_rectangle_color) {
-    const uint32_t c[4] = {WithAlpha(Value_RoundInt(args[4].val)), WithAlpha(Value_RoundInt(args[5].val)),
-                           WithAlpha(Value_RoundInt(args[6].val)), WithAlpha(Value_RoundInt(args[7].val))};
-    Rectangle(args[0].val, args[1].val, args[2].val, args[3].val, c, Value_IsTrue(args[8].val));
+    CArgs a{args, argc};
+    const uint32_t c[4] = {WithAlpha(a.Color(4)), WithAlpha(a.Color(5)), WithAlpha(a.Color(6)),
+                           WithAlpha(a.Color(7))};
+    Rectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), c, a.Bool(8));
 }
 ZV_FUNCTION(f_draw_roundrect) {
-    RoundRect(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(),
-              Value_IsTrue(args[4].val));
+    CArgs a{args, argc};
+    RoundRect(a.Real(0), a.Real(1), a.Real(2), a.Real(3), Current(), Current(), a.Bool(4));
 }
 ZV_FUNCTION(f_draw_roundrect_color) {
-    RoundRect(args[0].val, args[1].val, args[2].val, args[3].val, WithAlpha(Value_RoundInt(args[4].val)),
-              WithAlpha(Value_RoundInt(args[5].val)), Value_IsTrue(args[6].val));
+    CArgs a{args, argc};
+    RoundRect(a.Real(0), a.Real(1), a.Real(2), a.Real(3), WithAlpha(a.Color(4)), WithAlpha(a.Color(5)),
+              a.Bool(6));
 }
 ZV_FUNCTION(f_draw_triangle) {
+    CArgs a{args, argc};
     const uint32_t c[3] = {Current(), Current(), Current()};
-    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c,
-             Value_IsTrue(args[6].val));
+    Triangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5), c, a.Bool(6));
 }
 ZV_FUNCTION(f_draw_triangle_color) {
-    const uint32_t c[3] = {WithAlpha(Value_RoundInt(args[6].val)), WithAlpha(Value_RoundInt(args[7].val)),
-                           WithAlpha(Value_RoundInt(args[8].val))};
-    Triangle(args[0].val, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val, c,
-             Value_IsTrue(args[9].val));
+    CArgs a{args, argc};
+    const uint32_t c[3] = {WithAlpha(a.Color(6)), WithAlpha(a.Color(7)), WithAlpha(a.Color(8))};
+    Triangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5), c, a.Bool(9));
 }
 ZV_FUNCTION(f_draw_circle) {
-    double x = args[0].val, y = args[1].val, r = args[2].val;
-    Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), Value_IsTrue(args[3].val));
+    CArgs a{args, argc};
+    double x = a.Real(0), y = a.Real(1), r = a.Real(2);
+    Ellipse(x - r, y - r, x + r, y + r, Current(), Current(), a.Bool(3));
 }
 ZV_FUNCTION(f_draw_circle_color) {
-    double x = args[0].val, y = args[1].val, r = args[2].val;
-    Ellipse(x - r, y - r, x + r, y + r, WithAlpha(Value_RoundInt(args[3].val)),
-            WithAlpha(Value_RoundInt(args[4].val)), Value_IsTrue(args[5].val));
+    CArgs a{args, argc};
+    double x = a.Real(0), y = a.Real(1), r = a.Real(2);
+    Ellipse(x - r, y - r, x + r, y + r, WithAlpha(a.Color(3)), WithAlpha(a.Color(4)), a.Bool(5));
 }
 ZV_FUNCTION(f_draw_ellipse) {
-    Ellipse(args[0].val, args[1].val, args[2].val, args[3].val, Current(), Current(),
-            Value_IsTrue(args[4].val));
+    CArgs a{args, argc};
+    Ellipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), Current(), Current(), a.Bool(4));
 }
 ZV_FUNCTION(f_draw_ellipse_color) {
-    Ellipse(args[0].val, args[1].val, args[2].val, args[3].val, WithAlpha(Value_RoundInt(args[4].val)),
-            WithAlpha(Value_RoundInt(args[5].val)), Value_IsTrue(args[6].val));
+    CArgs a{args, argc};
+    Ellipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), WithAlpha(a.Color(4)), WithAlpha(a.Color(5)),
+            a.Bool(6));
 }
 ZV_FUNCTION(f_draw_arrow) {
-    double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
+    CArgs a{args, argc};
+    double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
     double len = std::hypot(x2 - x1, y2 - y1);
     if (!(len > 0)) return;
-    double s = std::min(args[4].val, len), dx = (x2 - x1) * s / len, dy = (y2 - y1) * s / len;
+    double s = std::min(a.Real(4), len), dx = (x2 - x1) * s / len, dy = (y2 - y1) * s / len;
     Line(x1, y1, x2, y2, Current(), Current());
     const uint32_t c[3] = {Current(), Current(), Current()};
     Triangle(x2 - dx - dy / 3, y2 - dy + dx / 3, x2, y2, x2 - dx + dy / 3, y2 - dy - dx / 3, c, false);
 }
 ZV_FUNCTION(f_draw_button) {
-    double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
+    CArgs a{args, argc};
+    double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
     uint32_t white = WithAlpha(0xFFFFFF), grey = WithAlpha(0x808080);
-    bool up = Value_IsTrue(args[4].val);
-    const uint32_t a[3] = {up ? white : grey, up ? white : grey, up ? white : grey};
-    const uint32_t b[3] = {up ? grey : white, up ? grey : white, up ? grey : white};
-    Triangle(x1, y1, x2, y1, x1, y2, a, false);
-    Triangle(x1, y2, x2, y1, x2, y2, b, false);
+    bool up = a.Bool(4);
+    const uint32_t lit[3] = {up ? white : grey, up ? white : grey, up ? white : grey};
+    const uint32_t shaded[3] = {up ? grey : white, up ? grey : white, up ? grey : white};
+    Triangle(x1, y1, x2, y1, x1, y2, lit, false);
+    Triangle(x1, y2, x2, y1, x2, y2, shaded, false);
     FillBox(x1 + 2, y1 + 2, x2 - 2, y2 - 2, Current(), false);
 }
 ZV_FUNCTION(f_draw_healthbar) {
-    double x1 = args[0].val, y1 = args[1].val, x2 = args[2].val, y2 = args[3].val;
-    double amount = args[4].val;
-    int32_t back = Value_RoundInt(args[5].val), mincol = Value_RoundInt(args[6].val);
-    int32_t maxcol = Value_RoundInt(args[7].val), direction = Value_RoundInt(args[8].val);
-    bool showback = Value_IsTrue(args[9].val), showborder = Value_IsTrue(args[10].val);
+    CArgs a{args, argc};
+    double x1 = a.Real(0), y1 = a.Real(1), x2 = a.Real(2), y2 = a.Real(3);
+    double amount = a.Real(4);
+    int32_t back = a.Color(5), mincol = a.Color(6);
+    int32_t maxcol = a.Color(7), direction = a.Int32(8);
+    bool showback = a.Bool(9), showborder = a.Bool(10);
     uint32_t black = WithAlpha(0);
     if (showback) {
         FillBox(x1, y1, x2, y2, WithAlpha(back), false);
@@ -385,23 +398,28 @@ void Vertex(double x, double y, uint32_t color, double u, double v) {
         GpuVertex{float(x), float(y), float(Draw_State().depth), color, float(u), float(v)};
 }
 ZV_FUNCTION(f_draw_primitive_begin) {
-    Begin(Value_RoundInt(args[0].val), -1);
+    CArgs a{args, argc};
+    Begin(a.Int32(0), -1);
 }
 ZV_FUNCTION(f_draw_primitive_begin_texture) {
-    Begin(Value_RoundInt(args[0].val), Value_RoundInt(args[1].val));
+    CArgs a{args, argc};
+    Begin(a.Int32(0), a.Int32(1));
 }
 ZV_FUNCTION(f_draw_vertex) {
-    Vertex(args[0].val, args[1].val, Current(), 0, 0);
+    CArgs a{args, argc};
+    Vertex(a.Real(0), a.Real(1), Current(), 0, 0);
 }
 ZV_FUNCTION(f_draw_vertex_color) {
-    Vertex(args[0].val, args[1].val, GR_DeviceColor(Value_RoundInt(args[2].val), args[3].val), 0, 0);
+    CArgs a{args, argc};
+    Vertex(a.Real(0), a.Real(1), GR_DeviceColor(a.Color(2), a.Real(3)), 0, 0);
 }
 ZV_FUNCTION(f_draw_vertex_texture) {
-    Vertex(args[0].val, args[1].val, Current(), args[2].val, args[3].val);
+    CArgs a{args, argc};
+    Vertex(a.Real(0), a.Real(1), Current(), a.Real(2), a.Real(3));
 }
 ZV_FUNCTION(f_draw_vertex_texture_color) {
-    Vertex(args[0].val, args[1].val, GR_DeviceColor(Value_RoundInt(args[4].val), args[5].val), args[2].val,
-           args[3].val);
+    CArgs a{args, argc};
+    Vertex(a.Real(0), a.Real(1), GR_DeviceColor(a.Color(4), a.Real(5)), a.Real(2), a.Real(3));
 }
 // The vertices stay; the next begin clears them.
 ZV_FUNCTION(f_draw_primitive_end) {

@@ -16,20 +16,16 @@ namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180;
 
-const CSprite* SpriteArg(const RValue* a, int i) {
-    const CSprite* s = Sprite_Table().Get(Value_RoundInt(a[i].val));
+const CSprite* SpriteArg(const CArgs& a, int i) {
+    const CSprite* s = Sprite_Table().Get(a.Int32(i));
     if (!s) ShowErrorInContext(GraphicsText::DrawSprite, false);
     return s;
 }
 
-const CBackground* BackgroundArg(const RValue* a, int i) {
-    const CBackground* b = Background_Table().Get(Value_RoundInt(a[i].val));
+const CBackground* BackgroundArg(const CArgs& a, int i) {
+    const CBackground* b = Background_Table().Get(a.Int32(i));
     if (!b) ShowErrorInContext(GraphicsText::DrawBackground, false);
     return b;
-}
-
-int32_t Col(const RValue* a, int i) {
-    return Value_RoundInt(a[i].val);
 }
 
 // The room's area, over which the tiled draws repeat.
@@ -52,18 +48,18 @@ ZV_FUNCTION(f_draw_self) {
 }
 
 ZV_FUNCTION(f_draw_sprite) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_Simple(Sprite_TextureOf(*s, self, args[1].val), args[2].val - s->i_xorig,
-                   args[3].val - s->i_yorig);
+    GR_Draw_Simple(Sprite_TextureOf(*s, self, a.Real(1)), a.Real(2) - s->i_xorig, a.Real(3) - s->i_yorig);
 }
 
 ZV_FUNCTION(f_draw_sprite_ext) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_Transformed(Sprite_TextureOf(*s, self, args[1].val), Col(args, 7), args[8].val,
-                        args[6].val * kRadians, args[4].val, args[5].val, args[2].val, args[3].val,
-                        s->i_xorig, s->i_yorig);
+    GR_Draw_Transformed(Sprite_TextureOf(*s, self, a.Real(1)), a.Color(7), a.Real(8), a.Real(6) * kRadians,
+                        a.Real(4), a.Real(5), a.Real(2), a.Real(3), s->i_xorig, s->i_yorig);
 }
 
 // The whole picture (iw x ih) stretched over w x h at (x, y); nothing for an empty size.
@@ -74,64 +70,72 @@ void Stretched(int32_t tex, int32_t iw, int32_t ih, double x, double y, double w
 }
 
 ZV_FUNCTION(f_draw_sprite_stretched) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    Stretched(Sprite_TextureOf(*s, self, args[1].val), s->Width(), s->Height(), args[2].val, args[3].val,
-              args[4].val, args[5].val, 0xFFFFFF, 1);
+    Stretched(Sprite_TextureOf(*s, self, a.Real(1)), s->Width(), s->Height(), a.Real(2), a.Real(3), a.Real(4),
+              a.Real(5), 0xFFFFFF, 1);
 }
 
 ZV_FUNCTION(f_draw_sprite_stretched_ext) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    Stretched(Sprite_TextureOf(*s, self, args[1].val), s->Width(), s->Height(), args[2].val, args[3].val,
-              args[4].val, args[5].val, Col(args, 6), args[7].val);
+    Stretched(Sprite_TextureOf(*s, self, a.Real(1)), s->Width(), s->Height(), a.Real(2), a.Real(3), a.Real(4),
+              a.Real(5), a.Color(6), a.Real(7));
 }
 
 ZV_FUNCTION(f_draw_sprite_part) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_Part(Sprite_TextureOf(*s, self, args[1].val), 0xFFFFFF, 1, 0, args[2].val, args[3].val,
-                 args[4].val, args[5].val, args[6].val, args[7].val, 1, 1);
+    GR_Draw_Part(Sprite_TextureOf(*s, self, a.Real(1)), 0xFFFFFF, 1, 0, a.Real(2), a.Real(3), a.Real(4),
+                 a.Real(5), a.Real(6), a.Real(7), 1, 1);
 }
 
 ZV_FUNCTION(f_draw_sprite_part_ext) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_Part(Sprite_TextureOf(*s, self, args[1].val), Col(args, 10), args[11].val, 0, args[2].val,
-                 args[3].val, args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_Part(Sprite_TextureOf(*s, self, a.Real(1)), a.Color(10), a.Real(11), 0, a.Real(2), a.Real(3),
+                 a.Real(4), a.Real(5), a.Real(6), a.Real(7), a.Real(8), a.Real(9));
 }
 
 ZV_FUNCTION(f_draw_sprite_general) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_General(Sprite_TextureOf(*s, self, args[1].val), Col(args, 11), Col(args, 12), Col(args, 13),
-                    Col(args, 14), args[15].val, args[10].val * kRadians, args[2].val, args[3].val,
-                    args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_General(Sprite_TextureOf(*s, self, a.Real(1)), a.Color(11), a.Color(12), a.Color(13), a.Color(14),
+                    a.Real(15), a.Real(10) * kRadians, a.Real(2), a.Real(3), a.Real(4), a.Real(5), a.Real(6),
+                    a.Real(7), a.Real(8), a.Real(9));
 }
 
 ZV_FUNCTION(f_draw_sprite_pos) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
-    GR_Draw_FreeQuad(Sprite_TextureOf(*s, self, args[1].val), args[10].val, args[2].val, args[3].val,
-                     args[4].val, args[5].val, args[6].val, args[7].val, args[8].val, args[9].val);
+    GR_Draw_FreeQuad(Sprite_TextureOf(*s, self, a.Real(1)), a.Real(10), a.Real(2), a.Real(3), a.Real(4),
+                     a.Real(5), a.Real(6), a.Real(7), a.Real(8), a.Real(9));
 }
 
 ZV_FUNCTION(f_draw_sprite_tiled) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(Sprite_TextureOf(*s, self, args[1].val), true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1,
-                  args[2].val, args[3].val, s->i_xorig, s->i_yorig);
+    GR_Draw_Tiled(Sprite_TextureOf(*s, self, a.Real(1)), true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, a.Real(2),
+                  a.Real(3), s->i_xorig, s->i_yorig);
 }
 
 ZV_FUNCTION(f_draw_sprite_tiled_ext) {
-    const CSprite* s = SpriteArg(args, 0);
+    CArgs a{args, argc};
+    const CSprite* s = SpriteArg(a, 0);
     if (!s) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(Sprite_TextureOf(*s, self, args[1].val), true, true, args[7].val, Col(args, 6), 0, 0, w, h,
-                  args[4].val, args[5].val, args[2].val, args[3].val, s->i_xorig, s->i_yorig);
+    GR_Draw_Tiled(Sprite_TextureOf(*s, self, a.Real(1)), true, true, a.Real(7), a.Color(6), 0, 0, w, h,
+                  a.Real(4), a.Real(5), a.Real(2), a.Real(3), s->i_xorig, s->i_yorig);
 }
 
 // A picture drawn by the background family: backgrounds and surfaces, both with their origin at the
@@ -140,16 +144,16 @@ struct Picture {
     int32_t tex = -1;
     int32_t w = 0, h = 0;
 };
-using PictureArg = bool (*)(const RValue* a, int i, Picture& out);
+using PictureArg = bool (*)(const CArgs& a, int i, Picture& out);
 
-bool BackgroundPicture(const RValue* a, int i, Picture& out) {
+bool BackgroundPicture(const CArgs& a, int i, Picture& out) {
     const CBackground* b = BackgroundArg(a, i);
     if (b) out = Picture{b->i_tex, b->Width(), b->Height()};
     return b != nullptr;
 }
 
-bool SurfacePicture(const RValue* a, int i, Picture& out) {
-    const int32_t id = Value_RoundInt(a[i].val);
+bool SurfacePicture(const CArgs& a, int i, Picture& out) {
+    const int32_t id = a.Int32(i);
     if (!Surface_Exists(id)) {
         ShowErrorInContext(GraphicsText::SurfaceMissing, false);
         return false;
@@ -159,67 +163,74 @@ bool SurfacePicture(const RValue* a, int i, Picture& out) {
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p)) GR_Draw_Simple(p.tex, args[1].val, args[2].val);
+    if (Get(a, 0, p)) GR_Draw_Simple(p.tex, a.Real(1), a.Real(2));
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_ext) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        GR_Draw_Transformed(p.tex, Col(args, 6), args[7].val, args[5].val * kRadians, args[3].val,
-                            args[4].val, args[1].val, args[2].val, 0, 0);
+    if (Get(a, 0, p))
+        GR_Draw_Transformed(p.tex, a.Color(6), a.Real(7), a.Real(5) * kRadians, a.Real(3), a.Real(4),
+                            a.Real(1), a.Real(2), 0, 0);
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_stretched) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        Stretched(p.tex, p.w, p.h, args[1].val, args[2].val, args[3].val, args[4].val, 0xFFFFFF, 1);
+    if (Get(a, 0, p)) Stretched(p.tex, p.w, p.h, a.Real(1), a.Real(2), a.Real(3), a.Real(4), 0xFFFFFF, 1);
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_stretched_ext) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        Stretched(p.tex, p.w, p.h, args[1].val, args[2].val, args[3].val, args[4].val, Col(args, 5),
-                  args[6].val);
+    if (Get(a, 0, p))
+        Stretched(p.tex, p.w, p.h, a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Color(5), a.Real(6));
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_part) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        GR_Draw_Part(p.tex, 0xFFFFFF, 1, 0, args[1].val, args[2].val, args[3].val, args[4].val, args[5].val,
-                     args[6].val, 1, 1);
+    if (Get(a, 0, p))
+        GR_Draw_Part(p.tex, 0xFFFFFF, 1, 0, a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5), a.Real(6),
+                     1, 1);
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_part_ext) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        GR_Draw_Part(p.tex, Col(args, 9), args[10].val, 0, args[1].val, args[2].val, args[3].val, args[4].val,
-                     args[5].val, args[6].val, args[7].val, args[8].val);
+    if (Get(a, 0, p))
+        GR_Draw_Part(p.tex, a.Color(9), a.Real(10), 0, a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5),
+                     a.Real(6), a.Real(7), a.Real(8));
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_general) {
+    CArgs a{args, argc};
     Picture p;
-    if (Get(args, 0, p))
-        GR_Draw_General(p.tex, Col(args, 10), Col(args, 11), Col(args, 12), Col(args, 13), args[14].val,
-                        args[9].val * kRadians, args[1].val, args[2].val, args[3].val, args[4].val,
-                        args[5].val, args[6].val, args[7].val, args[8].val);
+    if (Get(a, 0, p))
+        GR_Draw_General(p.tex, a.Color(10), a.Color(11), a.Color(12), a.Color(13), a.Real(14),
+                        a.Real(9) * kRadians, a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5),
+                        a.Real(6), a.Real(7), a.Real(8));
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_tiled) {
+    CArgs a{args, argc};
     Picture p;
-    if (!Get(args, 0, p)) return;
+    if (!Get(a, 0, p)) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(p.tex, true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, args[1].val, args[2].val, 0, 0);
+    GR_Draw_Tiled(p.tex, true, true, 1, 0xFFFFFF, 0, 0, w, h, 1, 1, a.Real(1), a.Real(2), 0, 0);
 }
 
 template <PictureArg Get> ZV_FUNCTION(f_picture_tiled_ext) {
+    CArgs a{args, argc};
     Picture p;
-    if (!Get(args, 0, p)) return;
+    if (!Get(a, 0, p)) return;
     double w, h;
     RoomArea(w, h);
-    GR_Draw_Tiled(p.tex, true, true, args[6].val, Col(args, 5), 0, 0, w, h, args[3].val, args[4].val,
-                  args[1].val, args[2].val, 0, 0);
+    GR_Draw_Tiled(p.tex, true, true, a.Real(6), a.Color(5), 0, 0, w, h, a.Real(3), a.Real(4), a.Real(1),
+                  a.Real(2), 0, 0);
 }
 
 const RFunctionEntry kDrawSpriteFunctions[] = {

@@ -32,65 +32,59 @@ ZV_FUNCTION(f_draw_set_valign) {
     TextState().valign = Align(CArgs{args, argc}.Int32(0));
 }
 
-// The text argument: a real shows as the string function shows it.
-std::string Text(const RValue& v) {
-    return Value_ToString(v);
-}
-
 ZV_FUNCTION(f_string_width) {
-    result.SetReal(double(Text_Width(Font_LayoutText(Font_Current(), Text(args[0]), -1))));
+    result.SetReal(double(Text_Width(Font_LayoutText(Font_Current(), CArgs{args, argc}.Text(0), -1))));
 }
 ZV_FUNCTION(f_string_height) {
     CFont& f = Font_Current();
-    result.SetReal(Text_Height(f, Font_LayoutText(f, Text(args[0]), -1).size(), -1));
+    result.SetReal(Text_Height(f, Font_LayoutText(f, CArgs{args, argc}.Text(0), -1).size(), -1));
 }
 ZV_FUNCTION(f_string_width_ext) {
     CArgs a{args, argc};
-    result.SetReal(double(Text_Width(Font_LayoutText(Font_Current(), Text(args[0]), a.Real(2)))));
+    result.SetReal(double(Text_Width(Font_LayoutText(Font_Current(), a.Text(0), a.Real(2)))));
 }
 ZV_FUNCTION(f_string_height_ext) {
     CArgs a{args, argc};
     CFont& f = Font_Current();
-    result.SetReal(Text_Height(f, Font_LayoutText(f, Text(args[0]), a.Real(2)).size(), a.Real(1)));
+    result.SetReal(Text_Height(f, Font_LayoutText(f, a.Text(0), a.Real(2)).size(), a.Real(1)));
 }
 
 ZV_FUNCTION(f_draw_text) {
     CArgs a{args, argc};
-    Font_DrawText(a.Real(0), a.Real(1), Text(args[2]), -1, -1);
+    Font_DrawText(a.Real(0), a.Real(1), a.Text(2), -1, -1);
 }
 ZV_FUNCTION(f_draw_text_ext) {
     CArgs a{args, argc};
-    Font_DrawText(a.Real(0), a.Real(1), Text(args[2]), a.Real(3), a.Real(4));
+    Font_DrawText(a.Real(0), a.Real(1), a.Text(2), a.Real(3), a.Real(4));
 }
 ZV_FUNCTION(f_draw_text_transformed) {
     CArgs a{args, argc};
-    Font_DrawTextTransformed(a.Real(0), a.Real(1), Text(args[2]), -1, -1, a.Real(3), a.Real(4), a.Real(5));
+    Font_DrawTextTransformed(a.Real(0), a.Real(1), a.Text(2), -1, -1, a.Real(3), a.Real(4), a.Real(5));
 }
 ZV_FUNCTION(f_draw_text_ext_transformed) {
     CArgs a{args, argc};
-    Font_DrawTextTransformed(a.Real(0), a.Real(1), Text(args[2]), a.Real(3), a.Real(4), a.Real(5), a.Real(6),
+    Font_DrawTextTransformed(a.Real(0), a.Real(1), a.Text(2), a.Real(3), a.Real(4), a.Real(5), a.Real(6),
                              a.Real(7));
 }
 ZV_FUNCTION(f_draw_text_color) {
     CArgs a{args, argc};
-    Font_DrawTextColor(a.Real(0), a.Real(1), Text(args[2]), -1, -1, a.Int32(3), a.Int32(4), a.Int32(5),
-                       a.Int32(6), a.Real(7));
+    Font_DrawTextColor(a.Real(0), a.Real(1), a.Text(2), -1, -1, a.Color(3), a.Color(4), a.Color(5),
+                       a.Color(6), a.Real(7));
 }
 ZV_FUNCTION(f_draw_text_ext_color) {
     CArgs a{args, argc};
-    Font_DrawTextColor(a.Real(0), a.Real(1), Text(args[2]), a.Real(3), a.Real(4), a.Int32(5), a.Int32(6),
-                       a.Int32(7), a.Int32(8), a.Real(9));
+    Font_DrawTextColor(a.Real(0), a.Real(1), a.Text(2), a.Real(3), a.Real(4), a.Color(5), a.Color(6),
+                       a.Color(7), a.Color(8), a.Real(9));
 }
 ZV_FUNCTION(f_draw_text_transformed_color) {
     CArgs a{args, argc};
-    Font_DrawTextTransformedColor(a.Real(0), a.Real(1), Text(args[2]), -1, -1, a.Real(3), a.Real(4),
-                                  a.Real(5), a.Int32(6), a.Int32(7), a.Int32(8), a.Int32(9), a.Real(10));
+    Font_DrawTextTransformedColor(a.Real(0), a.Real(1), a.Text(2), -1, -1, a.Real(3), a.Real(4), a.Real(5),
+                                  a.Color(6), a.Color(7), a.Color(8), a.Color(9), a.Real(10));
 }
 ZV_FUNCTION(f_draw_text_ext_transformed_color) {
     CArgs a{args, argc};
-    Font_DrawTextTransformedColor(a.Real(0), a.Real(1), Text(args[2]), a.Real(3), a.Real(4), a.Real(5),
-                                  a.Real(6), a.Real(7), a.Int32(8), a.Int32(9), a.Int32(10), a.Int32(11),
-                                  a.Real(12));
+    Font_DrawTextTransformedColor(a.Real(0), a.Real(1), a.Text(2), a.Real(3), a.Real(4), a.Real(5), a.Real(6),
+                                  a.Real(7), a.Color(8), a.Color(9), a.Color(10), a.Color(11), a.Real(12));
 }
 
 CFont* Font(const CArgs& a) {
@@ -133,9 +127,8 @@ void Renew(CFont& f) {
 // font_add and font_replace: (name, size, bold, italic, first, last) from argument `from` on.
 void BuildSystemFont(CFont& f, const CArgs& a, int from) {
     Renew(f);
-    Font_BuildFromSystem(f, std::string(a.Str(from)), a.Int32(from + 1), Value_IsTrue(a.Real(from + 2)),
-                         Value_IsTrue(a.Real(from + 3)), std::max(a.Int32(from + 4), 0),
-                         std::min(a.Int32(from + 5), 255));
+    Font_BuildFromSystem(f, a.StdStr(from), a.Int32(from + 1), a.Bool(from + 2), a.Bool(from + 3),
+                         std::max(a.Int32(from + 4), 0), std::min(a.Int32(from + 5), 255));
     Font_Texture(f);
 }
 // font_add_sprite and font_replace_sprite: (sprite, first, prop, sep) from argument `from` on.
@@ -146,8 +139,7 @@ bool BuildSpriteFont(CFont& f, const CArgs& a, int from) {
         return false;
     }
     Renew(f);
-    Font_BuildFromSprite(f, *spr, a.Int32(from), a.Int32(from + 1), Value_IsTrue(a.Real(from + 2)),
-                         a.Int32(from + 3));
+    Font_BuildFromSprite(f, *spr, a.Int32(from), a.Int32(from + 1), a.Bool(from + 2), a.Int32(from + 3));
     return true;
 }
 

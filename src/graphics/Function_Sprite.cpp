@@ -17,9 +17,6 @@ namespace {
 CSprite* Spr(const CArgs& a, int i) {
     return Sprite_Table().Get(a.Int32(i));
 }
-std::string FileName(const CArgs& a, int i) {
-    return std::string(a.Str(i));
-}
 // A new sprite goes to the end of the table with its textures; returns its id.
 int32_t Append(std::unique_ptr<CSprite> spr) {
     spr->MakeTextures();
@@ -84,7 +81,7 @@ ZV_FUNCTION(f_sprite_create_from_screen) {
     TBitmap32 bm;
     if (!GR_ScreenCapture(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3), bm)) return result.SetReal(-1);
     auto s = std::make_unique<CSprite>();
-    s->CreateFromCapture(std::move(bm), a.Int32(4), a.Real(5) > 0.5, a.Int32(6), a.Int32(7));
+    s->CreateFromCapture(std::move(bm), a.Int32(4), a.RoundedBool(5), a.Int32(6), a.Int32(7));
     result.SetReal(Append(std::move(s)));
 }
 ZV_FUNCTION(f_sprite_add_from_screen) {
@@ -110,7 +107,7 @@ ZV_FUNCTION(f_sprite_create_from_surface) {
     TBitmap32 bm;
     if (!SurfaceCapture(a, 0, bm)) return result.SetReal(-1);
     auto s = std::make_unique<CSprite>();
-    s->CreateFromCapture(std::move(bm), a.Int32(5), a.Real(6) > 0.5, a.Int32(7), a.Int32(8));
+    s->CreateFromCapture(std::move(bm), a.Int32(5), a.RoundedBool(6), a.Int32(7), a.Int32(8));
     result.SetReal(Append(std::move(s)));
 }
 ZV_FUNCTION(f_sprite_add_from_surface) {
@@ -126,7 +123,7 @@ ZV_FUNCTION(f_sprite_add_from_surface) {
 ZV_FUNCTION(f_sprite_add) {
     CArgs a{args, argc};
     auto s = std::make_unique<CSprite>();
-    if (!s->LoadFromFile(FileName(a, 0), a.Int32(1), a.Bool(2), a.Bool(3), a.Int32(4), a.Int32(5)))
+    if (!s->LoadFromFile(a.StdStr(0), a.Int32(1), a.Bool(2), a.Bool(3), a.Int32(4), a.Int32(5)))
         return result.SetReal(-1);
     result.SetReal(Append(std::move(s)));
 }
@@ -134,21 +131,21 @@ ZV_FUNCTION(f_sprite_replace) {
     CArgs a{args, argc};
     if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
     CSprite fresh;
-    if (!fresh.LoadFromFile(FileName(a, 1), a.Int32(2), a.Bool(3), a.Bool(4), a.Int32(5), a.Int32(6))) return;
+    if (!fresh.LoadFromFile(a.StdStr(1), a.Int32(2), a.Bool(3), a.Bool(4), a.Int32(5), a.Int32(6))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }
 ZV_FUNCTION(f_sprite_add_sprite) {
     CArgs a{args, argc};
     auto s = std::make_unique<CSprite>();
-    if (!s->LoadFromExchangeFile(FileName(a, 0))) return result.SetReal(-1);
+    if (!s->LoadFromExchangeFile(a.StdStr(0))) return result.SetReal(-1);
     result.SetReal(Append(std::move(s)));
 }
 ZV_FUNCTION(f_sprite_replace_sprite) {
     CArgs a{args, argc};
     if (!Spr(a, 0)) return ShowErrorInContext(GraphicsText::SpriteReplace, false);
     CSprite fresh;
-    if (!fresh.LoadFromExchangeFile(FileName(a, 1))) return;
+    if (!fresh.LoadFromExchangeFile(a.StdStr(1))) return;
     Replace(a.Int32(0), std::move(fresh));
     result.SetReal(1);
 }
@@ -205,7 +202,7 @@ ZV_FUNCTION(f_sprite_save) {
     CArgs a{args, argc};
     const CSprite* s = Spr(a, 0);
     if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
-    std::string name = FileName(a, 2);
+    std::string name = a.StdStr(2);
     if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
     if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
     // A file that cannot be written is no error of the game's.
@@ -215,7 +212,7 @@ ZV_FUNCTION(f_sprite_save_strip) {
     CArgs a{args, argc};
     const CSprite* s = Spr(a, 0);
     if (!s || s->i_bitmap.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveMissing, false);
-    std::string name = FileName(a, 1);
+    std::string name = a.StdStr(1);
     if (name.empty()) return ShowErrorInContext(GraphicsText::SpriteSaveNoName, false);
     if (Secure_Refuses({name}, GraphicsText::SecureSave + name)) return;
     int32_t w = s->Width(), h = s->Height();

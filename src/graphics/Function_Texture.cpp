@@ -12,31 +12,33 @@
 
 namespace {
 
-int32_t Id(const RValue* a, int i) {
-    return Value_RoundInt(a[i].val);
-}
-
 ZV_FUNCTION(f_texture_exists) {
-    result.SetReal(GR_Texture_Exists(Id(args, 0)) ? 1 : 0);
+    CArgs a{args, argc};
+    result.SetReal(GR_Texture_Exists(a.Int32(0)) ? 1 : 0);
 }
 ZV_FUNCTION(f_texture_get_width) {
-    const RTextureSlot* s = GR_Texture_Get(Id(args, 0));
+    CArgs a{args, argc};
+    const RTextureSlot* s = GR_Texture_Get(a.Int32(0));
     result.SetReal(s ? double(s->w) / s->tw : 1);
 }
 ZV_FUNCTION(f_texture_get_height) {
-    const RTextureSlot* s = GR_Texture_Get(Id(args, 0));
+    CArgs a{args, argc};
+    const RTextureSlot* s = GR_Texture_Get(a.Int32(0));
     result.SetReal(s ? double(s->h) / s->th : 1);
 }
 ZV_FUNCTION(f_texture_set_interpolation) {
-    Draw_State().interpolate = Value_IsTrue(args[0].val);
+    CArgs a{args, argc};
+    Draw_State().interpolate = a.Bool(0);
     Platform_GpuSetTextureFilter(Draw_State().interpolate);
 }
 ZV_FUNCTION(f_texture_set_blending) {
-    Draw_State().blendTexture = Value_IsTrue(args[0].val);
+    CArgs a{args, argc};
+    Draw_State().blendTexture = a.Bool(0);
     Platform_GpuSetTextureModulate(Draw_State().blendTexture);
 }
 ZV_FUNCTION(f_texture_set_repeat) {
-    Draw_State().repeat = Value_IsTrue(args[0].val);
+    CArgs a{args, argc};
+    Draw_State().repeat = a.Bool(0);
 }
 // Textures always live where the card draws them from: nothing to load or rank.
 ZV_FUNCTION(f_texture_preload) {}
@@ -49,7 +51,8 @@ void SetBlend(int32_t src, int32_t dest) {
     Platform_GpuSetBlend(src, dest);
 }
 ZV_FUNCTION(f_draw_set_blend_mode) {
-    switch (Id(args, 0)) {
+    CArgs a{args, argc};
+    switch (a.Int32(0)) {
     case 1:
         SetBlend(5, 2);
         break; // add: source alpha, one
@@ -65,12 +68,14 @@ ZV_FUNCTION(f_draw_set_blend_mode) {
     }
 }
 ZV_FUNCTION(f_draw_set_blend_mode_ext) {
-    SetBlend(Id(args, 0), Id(args, 1));
+    CArgs a{args, argc};
+    SetBlend(a.Int32(0), a.Int32(1));
 }
 
 // The pixel under a room point of the view being drawn.
 ZV_FUNCTION(f_draw_getpixel) {
-    RPointD p{args[0].val, args[1].val};
+    CArgs a{args, argc};
+    RPointD p{a.Real(0), a.Real(1)};
     const DrawnViewState& views = DrawnViews();
     int32_t v = GR_CurrentView();
     if (v >= 0 && size_t(v) < views.entries.size() && views.entries[size_t(v)].inuse)

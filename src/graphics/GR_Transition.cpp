@@ -183,7 +183,7 @@ ZV_FUNCTION(f_transition_define) {
     const int32_t kind = a.Int32(0);
     if (kind < 1 || kind > kMaxDefinedKind) return;
     RDefinedTransition d;
-    d.name = std::string(a.Str(1));
+    d.name = a.StdStr(1);
     d.function = Function_Find(d.name);
     T().defined[kind] = d;
 }
