@@ -1,6 +1,5 @@
 // Built-in functions of particle types, particle systems and their particles. A missing type or
 // system (or one of the simple effects' own) makes a call do nothing.
-#include "particles/Particle_Args.h"
 #include "particles/Particle_Main.h"
 
 #include "script/Function_Args.h"
@@ -10,17 +9,11 @@
 
 namespace {
 
-int32_t Int(const RValue* a, int i) {
-    return Particle_IntArg(a, i);
+RParticleType* TypeArg(const CArgs& a) {
+    return ParticleType_Get(a.Int32(0));
 }
-bool Flag(const RValue* a, int i) {
-    return Value_IsTrue(a[i].val);
-}
-RParticleType* TypeArg(const RValue* a) {
-    return ParticleType_Get(Int(a, 0));
-}
-RParticleSystem* SystemArg(const RValue* a) {
-    return ParticleSystem_Get(Int(a, 0));
+RParticleSystem* SystemArg(const CArgs& a) {
+    return ParticleSystem_Get(a.Int32(0));
 }
 
 // --- types ---
@@ -29,105 +22,122 @@ ZV_FUNCTION(f_part_type_create) {
     result.SetReal(ParticleType_Create());
 }
 ZV_FUNCTION(f_part_type_destroy) {
-    if (TypeArg(args)) ParticleType_Destroy(Int(args, 0));
+    CArgs a{args, argc};
+    if (TypeArg(a)) ParticleType_Destroy(a.Int32(0));
 }
 ZV_FUNCTION(f_part_type_exists) {
-    result.SetReal(TypeArg(args) ? 1 : 0);
+    result.SetReal(TypeArg({args, argc}) ? 1 : 0);
 }
 ZV_FUNCTION(f_part_type_clear) {
-    if (TypeArg(args)) ParticleType_Clear(Int(args, 0));
+    CArgs a{args, argc};
+    if (TypeArg(a)) ParticleType_Clear(a.Int32(0));
 }
 ZV_FUNCTION(f_part_type_shape) {
-    if (RParticleType* t = TypeArg(args)) t->shape = Int(args, 1), t->sprite = -1;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->shape = a.Int32(1), t->sprite = -1;
 }
 ZV_FUNCTION(f_part_type_sprite) {
-    if (RParticleType* t = TypeArg(args)) {
-        t->sprite = Int(args, 1);
-        t->spriteanim = Flag(args, 2);
-        t->spritestretch = Flag(args, 3);
-        t->spriterandom = Flag(args, 4);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) {
+        t->sprite = a.Int32(1);
+        t->spriteanim = a.Bool(2);
+        t->spritestretch = a.Bool(3);
+        t->spriterandom = a.Bool(4);
     }
 }
 ZV_FUNCTION(f_part_type_size) {
-    if (RParticleType* t = TypeArg(args)) {
-        t->sizemin = args[1].val, t->sizemax = args[2].val;
-        t->sizeincr = args[3].val, t->sizerand = args[4].val;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) {
+        t->sizemin = a.Real(1), t->sizemax = a.Real(2);
+        t->sizeincr = a.Real(3), t->sizerand = a.Real(4);
     }
 }
 ZV_FUNCTION(f_part_type_scale) {
-    if (RParticleType* t = TypeArg(args)) t->xscale = args[1].val, t->yscale = args[2].val;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->xscale = a.Real(1), t->yscale = a.Real(2);
 }
 ZV_FUNCTION(f_part_type_life) {
-    if (RParticleType* t = TypeArg(args)) t->lifemin = Int(args, 1), t->lifemax = Int(args, 2);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->lifemin = a.Int32(1), t->lifemax = a.Int32(2);
 }
 ZV_FUNCTION(f_part_type_step) {
-    if (RParticleType* t = TypeArg(args)) t->stepnumber = Int(args, 1), t->steptype = Int(args, 2);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->stepnumber = a.Int32(1), t->steptype = a.Int32(2);
 }
 ZV_FUNCTION(f_part_type_death) {
-    if (RParticleType* t = TypeArg(args)) t->deathnumber = Int(args, 1), t->deathtype = Int(args, 2);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->deathnumber = a.Int32(1), t->deathtype = a.Int32(2);
 }
 ZV_FUNCTION(f_part_type_speed) {
-    if (RParticleType* t = TypeArg(args)) {
-        t->spmin = args[1].val, t->spmax = args[2].val;
-        t->spincr = args[3].val, t->sprand = args[4].val;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) {
+        t->spmin = a.Real(1), t->spmax = a.Real(2);
+        t->spincr = a.Real(3), t->sprand = a.Real(4);
     }
 }
 ZV_FUNCTION(f_part_type_direction) {
-    if (RParticleType* t = TypeArg(args)) {
-        t->dirmin = args[1].val, t->dirmax = args[2].val;
-        t->dirincr = args[3].val, t->dirrand = args[4].val;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) {
+        t->dirmin = a.Real(1), t->dirmax = a.Real(2);
+        t->dirincr = a.Real(3), t->dirrand = a.Real(4);
     }
 }
 ZV_FUNCTION(f_part_type_orientation) {
-    if (RParticleType* t = TypeArg(args)) {
-        t->angmin = args[1].val, t->angmax = args[2].val;
-        t->angincr = args[3].val, t->angrand = args[4].val;
-        t->angdir = Flag(args, 5);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) {
+        t->angmin = a.Real(1), t->angmax = a.Real(2);
+        t->angincr = a.Real(3), t->angrand = a.Real(4);
+        t->angdir = a.Bool(5);
     }
 }
 ZV_FUNCTION(f_part_type_gravity) {
-    if (RParticleType* t = TypeArg(args)) t->grav = args[1].val, t->gravdir = args[2].val;
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->grav = a.Real(1), t->gravdir = a.Real(2);
 }
 
 // Sets the colour mode and its first n parameters from the arguments after the type.
-void SetColors(const RValue* a, int32_t mode, int n) {
+void SetColors(const CArgs& a, int32_t mode, int n) {
     RParticleType* t = TypeArg(a);
     if (!t) return;
     t->colmode = mode;
-    for (int i = 0; i < n; ++i) t->colpar[i] = a[i + 1].val;
+    for (int i = 0; i < n; ++i) t->colpar[i] = a.Real(i + 1);
 }
 ZV_FUNCTION(f_part_type_color1) {
-    SetColors(args, 0, 1);
+    SetColors({args, argc}, 0, 1);
 }
 ZV_FUNCTION(f_part_type_color2) {
-    SetColors(args, 1, 2);
+    SetColors({args, argc}, 1, 2);
 }
 ZV_FUNCTION(f_part_type_color3) {
-    SetColors(args, 2, 3);
+    SetColors({args, argc}, 2, 3);
 }
 ZV_FUNCTION(f_part_type_color_mix) {
-    SetColors(args, 5, 2);
+    SetColors({args, argc}, 5, 2);
 }
 ZV_FUNCTION(f_part_type_color_rgb) {
-    SetColors(args, 3, 6);
+    SetColors({args, argc}, 3, 6);
 }
 ZV_FUNCTION(f_part_type_color_hsv) {
-    SetColors(args, 4, 6);
+    SetColors({args, argc}, 4, 6);
 }
-void SetAlphas(const RValue* a, double start, double middle, double end) {
+void SetAlphas(const CArgs& a, double start, double middle, double end) {
     if (RParticleType* t = TypeArg(a)) t->alphastart = start, t->alphamiddle = middle, t->alphaend = end;
 }
 ZV_FUNCTION(f_part_type_alpha1) {
-    SetAlphas(args, args[1].val, args[1].val, args[1].val);
+    CArgs a{args, argc};
+    SetAlphas(a, a.Real(1), a.Real(1), a.Real(1));
 }
 ZV_FUNCTION(f_part_type_alpha2) {
-    SetAlphas(args, args[1].val, (args[1].val + args[2].val) / 2, args[2].val);
+    CArgs a{args, argc};
+    SetAlphas(a, a.Real(1), (a.Real(1) + a.Real(2)) / 2, a.Real(2));
 }
 ZV_FUNCTION(f_part_type_alpha3) {
-    SetAlphas(args, args[1].val, args[2].val, args[3].val);
+    CArgs a{args, argc};
+    SetAlphas(a, a.Real(1), a.Real(2), a.Real(3));
 }
 ZV_FUNCTION(f_part_type_blend) {
-    if (RParticleType* t = TypeArg(args)) t->additiveblend = Flag(args, 1);
+    CArgs a{args, argc};
+    if (RParticleType* t = TypeArg(a)) t->additiveblend = a.Bool(1);
 }
 
 // --- systems ---
@@ -136,52 +146,60 @@ ZV_FUNCTION(f_part_system_create) {
     result.SetReal(ParticleSystem_Create());
 }
 ZV_FUNCTION(f_part_system_destroy) {
-    if (SystemArg(args)) ParticleSystem_Destroy(Int(args, 0));
+    CArgs a{args, argc};
+    if (SystemArg(a)) ParticleSystem_Destroy(a.Int32(0));
 }
 ZV_FUNCTION(f_part_system_exists) {
-    result.SetReal(SystemArg(args) ? 1 : 0);
+    result.SetReal(SystemArg({args, argc}) ? 1 : 0);
 }
 ZV_FUNCTION(f_part_system_clear) {
-    if (SystemArg(args)) ParticleSystem_Clear(Int(args, 0));
+    CArgs a{args, argc};
+    if (SystemArg(a)) ParticleSystem_Clear(a.Int32(0));
 }
 ZV_FUNCTION(f_part_system_draw_order) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->oldtonew = Flag(args, 1);
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a)) ps->oldtonew = a.Bool(1);
 }
 ZV_FUNCTION(f_part_system_depth) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->depth = args[1].val;
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a)) ps->depth = a.Real(1);
 }
 ZV_FUNCTION(f_part_system_position) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->xdraw = args[1].val, ps->ydraw = args[2].val;
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a)) ps->xdraw = a.Real(1), ps->ydraw = a.Real(2);
 }
 ZV_FUNCTION(f_part_system_automatic_update) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->automaticupdate = Flag(args, 1);
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a)) ps->automaticupdate = a.Bool(1);
 }
 ZV_FUNCTION(f_part_system_automatic_draw) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->automaticdraw = Flag(args, 1);
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a)) ps->automaticdraw = a.Bool(1);
 }
 ZV_FUNCTION(f_part_system_update) {
-    if (RParticleSystem* ps = SystemArg(args)) ParticleSystem_Update(*ps);
+    if (RParticleSystem* ps = SystemArg({args, argc})) ParticleSystem_Update(*ps);
 }
 ZV_FUNCTION(f_part_system_drawit) {
-    if (RParticleSystem* ps = SystemArg(args)) ParticleSystem_Draw(*ps);
+    if (RParticleSystem* ps = SystemArg({args, argc})) ParticleSystem_Draw(*ps);
 }
 
 // --- particles ---
 
 ZV_FUNCTION(f_part_particles_create) {
-    if (RParticleSystem* ps = SystemArg(args))
-        Particles_Create(*ps, args[1].val, args[2].val, Int(args, 3), args[4].val);
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a))
+        Particles_Create(*ps, a.Real(1), a.Real(2), a.Int32(3), a.Real(4));
 }
 ZV_FUNCTION(f_part_particles_create_color) {
-    if (RParticleSystem* ps = SystemArg(args))
-        Particles_CreateColor(*ps, args[1].val, args[2].val, Int(args, 3),
-                              int32_t(Value_Round(args[4].val) & 0xFFFFFF), args[5].val);
+    CArgs a{args, argc};
+    if (RParticleSystem* ps = SystemArg(a))
+        Particles_CreateColor(*ps, a.Real(1), a.Real(2), a.Int32(3), a.Color(4), a.Real(5));
 }
 ZV_FUNCTION(f_part_particles_clear) {
-    if (RParticleSystem* ps = SystemArg(args)) ps->particles.clear();
+    if (RParticleSystem* ps = SystemArg({args, argc})) ps->particles.clear();
 }
 ZV_FUNCTION(f_part_particles_count) {
-    RParticleSystem* ps = SystemArg(args);
+    RParticleSystem* ps = SystemArg({args, argc});
     result.SetReal(ps ? double(ps->particles.size()) : 0);
 }
 

@@ -1,7 +1,6 @@
 // Built-in functions of the elements of a particle system (emitters, attractors, destroyers,
 // deflectors, changers) and of the simple effects. Each element kind has the same five functions for
 // its life; a missing system or element makes a call do nothing.
-#include "particles/Particle_Args.h"
 #include "particles/Particle_Main.h"
 
 #include "script/Function_Args.h"
@@ -10,15 +9,11 @@
 
 namespace {
 
-int32_t Int(const RValue* a, int i) {
-    return Particle_IntArg(a, i);
-}
-
 // The element ind of a system's list, or null.
-template <class T> T* Element(const RValue* a, std::vector<T> RParticleSystem::*list) {
-    RParticleSystem* ps = ParticleSystem_Get(Int(a, 0));
+template <class T> T* Element(const CArgs& a, std::vector<T> RParticleSystem::*list) {
+    RParticleSystem* ps = ParticleSystem_Get(a.Int32(0));
     if (!ps) return nullptr;
-    int32_t ind = Int(a, 1);
+    int32_t ind = a.Int32(1);
     std::vector<T>& v = ps->*list;
     if (ind < 0 || size_t(ind) >= v.size() || !v[size_t(ind)].created) return nullptr;
     return &v[size_t(ind)];
@@ -28,7 +23,8 @@ template <class T> T* Element(const RValue* a, std::vector<T> RParticleSystem::*
 // destroy, destroy all, exists, clear (back to the defaults).
 template <class T, std::vector<T> RParticleSystem::*list> struct ElementLife {
     static ZV_FUNCTION(Create) {
-        RParticleSystem* ps = ParticleSystem_Get(Int(args, 0));
+        CArgs a{args, argc};
+        RParticleSystem* ps = ParticleSystem_Get(a.Int32(0));
         if (!ps) {
             result.SetReal(-1);
             return;
@@ -42,14 +38,15 @@ template <class T, std::vector<T> RParticleSystem::*list> struct ElementLife {
         result.SetReal(double(i));
     }
     static ZV_FUNCTION(Destroy) {
-        if (T* e = Element(args, list)) e->created = false;
+        if (T* e = Element({args, argc}, list)) e->created = false;
     }
     static ZV_FUNCTION(DestroyAll) {
-        if (RParticleSystem* ps = ParticleSystem_Get(Int(args, 0))) (ps->*list).clear();
+        CArgs a{args, argc};
+        if (RParticleSystem* ps = ParticleSystem_Get(a.Int32(0))) (ps->*list).clear();
     }
-    static ZV_FUNCTION(Exists) { result.SetReal(Element(args, list) ? 1 : 0); }
+    static ZV_FUNCTION(Exists) { result.SetReal(Element({args, argc}, list) ? 1 : 0); }
     static ZV_FUNCTION(Clear) {
-        if (T* e = Element(args, list)) {
+        if (T* e = Element({args, argc}, list)) {
             *e = T{};
             e->created = true;
         }
@@ -63,76 +60,86 @@ using Deflectors = ElementLife<RDeflector, &RParticleSystem::deflectors>;
 using Changers = ElementLife<RChanger, &RParticleSystem::changers>;
 
 // A region's four bounds from arguments 2 to 5.
-template <class T> void SetRegion(T& e, const RValue* a) {
-    e.xmin = a[2].val, e.xmax = a[3].val, e.ymin = a[4].val, e.ymax = a[5].val;
+template <class T> void SetRegion(T& e, const CArgs& a) {
+    e.xmin = a.Real(2), e.xmax = a.Real(3), e.ymin = a.Real(4), e.ymax = a.Real(5);
 }
 
 ZV_FUNCTION(f_part_emitter_region) {
-    if (REmitter* e = Element(args, &RParticleSystem::emitters)) {
-        SetRegion(*e, args);
-        e->shape = Int(args, 6);
-        e->posdistr = Int(args, 7);
+    CArgs a{args, argc};
+    if (REmitter* e = Element(a, &RParticleSystem::emitters)) {
+        SetRegion(*e, a);
+        e->shape = a.Int32(6);
+        e->posdistr = a.Int32(7);
     }
 }
 ZV_FUNCTION(f_part_emitter_burst) {
-    RParticleSystem* ps = ParticleSystem_Get(Int(args, 0));
-    if (REmitter* e = Element(args, &RParticleSystem::emitters))
-        Emitter_Emit(*ps, *e, Int(args, 2), args[3].val);
+    CArgs a{args, argc};
+    RParticleSystem* ps = ParticleSystem_Get(a.Int32(0));
+    if (REmitter* e = Element(a, &RParticleSystem::emitters)) Emitter_Emit(*ps, *e, a.Int32(2), a.Real(3));
 }
 ZV_FUNCTION(f_part_emitter_stream) {
-    if (REmitter* e = Element(args, &RParticleSystem::emitters))
-        e->parttype = Int(args, 2), e->number = Int(args, 3);
+    CArgs a{args, argc};
+    if (REmitter* e = Element(a, &RParticleSystem::emitters))
+        e->parttype = a.Int32(2), e->number = a.Int32(3);
 }
 
 ZV_FUNCTION(f_part_attractor_position) {
-    if (RAttractor* e = Element(args, &RParticleSystem::attractors)) e->x = args[2].val, e->y = args[3].val;
+    CArgs a{args, argc};
+    if (RAttractor* e = Element(a, &RParticleSystem::attractors)) e->x = a.Real(2), e->y = a.Real(3);
 }
 ZV_FUNCTION(f_part_attractor_force) {
-    if (RAttractor* e = Element(args, &RParticleSystem::attractors)) {
-        e->force = args[2].val, e->dist = args[3].val;
-        e->kind = Int(args, 4);
-        e->additive = Value_IsTrue(args[5].val);
+    CArgs a{args, argc};
+    if (RAttractor* e = Element(a, &RParticleSystem::attractors)) {
+        e->force = a.Real(2), e->dist = a.Real(3);
+        e->kind = a.Int32(4);
+        e->additive = a.Bool(5);
     }
 }
 
 ZV_FUNCTION(f_part_destroyer_region) {
-    if (RDestroyer* e = Element(args, &RParticleSystem::destroyers)) {
-        SetRegion(*e, args);
-        e->shape = Int(args, 6);
+    CArgs a{args, argc};
+    if (RDestroyer* e = Element(a, &RParticleSystem::destroyers)) {
+        SetRegion(*e, a);
+        e->shape = a.Int32(6);
     }
 }
 
 ZV_FUNCTION(f_part_deflector_region) {
-    if (RDeflector* e = Element(args, &RParticleSystem::deflectors)) SetRegion(*e, args);
+    CArgs a{args, argc};
+    if (RDeflector* e = Element(a, &RParticleSystem::deflectors)) SetRegion(*e, a);
 }
 ZV_FUNCTION(f_part_deflector_kind) {
-    if (RDeflector* e = Element(args, &RParticleSystem::deflectors)) e->kind = Int(args, 2);
+    CArgs a{args, argc};
+    if (RDeflector* e = Element(a, &RParticleSystem::deflectors)) e->kind = a.Int32(2);
 }
 ZV_FUNCTION(f_part_deflector_friction) {
-    if (RDeflector* e = Element(args, &RParticleSystem::deflectors)) e->friction = args[2].val;
+    CArgs a{args, argc};
+    if (RDeflector* e = Element(a, &RParticleSystem::deflectors)) e->friction = a.Real(2);
 }
 
 ZV_FUNCTION(f_part_changer_region) {
-    if (RChanger* e = Element(args, &RParticleSystem::changers)) {
-        SetRegion(*e, args);
-        e->shape = Int(args, 6);
+    CArgs a{args, argc};
+    if (RChanger* e = Element(a, &RParticleSystem::changers)) {
+        SetRegion(*e, a);
+        e->shape = a.Int32(6);
     }
 }
 ZV_FUNCTION(f_part_changer_types) {
-    if (RChanger* e = Element(args, &RParticleSystem::changers))
-        e->part1 = Int(args, 2), e->part2 = Int(args, 3);
+    CArgs a{args, argc};
+    if (RChanger* e = Element(a, &RParticleSystem::changers)) e->part1 = a.Int32(2), e->part2 = a.Int32(3);
 }
 ZV_FUNCTION(f_part_changer_kind) {
-    if (RChanger* e = Element(args, &RParticleSystem::changers)) e->kind = Int(args, 2);
+    CArgs a{args, argc};
+    if (RChanger* e = Element(a, &RParticleSystem::changers)) e->kind = a.Int32(2);
 }
 
 ZV_FUNCTION(f_effect_create_below) {
-    Effect_Create(false, Int(args, 0), args[1].val, args[2].val, Int(args, 3),
-                  int32_t(Value_Round(args[4].val) & 0xFFFFFF));
+    CArgs a{args, argc};
+    Effect_Create(false, a.Int32(0), a.Real(1), a.Real(2), a.Int32(3), a.Color(4));
 }
 ZV_FUNCTION(f_effect_create_above) {
-    Effect_Create(true, Int(args, 0), args[1].val, args[2].val, Int(args, 3),
-                  int32_t(Value_Round(args[4].val) & 0xFFFFFF));
+    CArgs a{args, argc};
+    Effect_Create(true, a.Int32(0), a.Real(1), a.Real(2), a.Int32(3), a.Color(4));
 }
 ZV_FUNCTION(f_effect_clear) {
     Effect_Clear();
