@@ -50,7 +50,7 @@ ZV_FUNCTION(f_sound_volume) {
 }
 ZV_FUNCTION(f_sound_fade) {
     CArgs a{args, argc};
-    if (Snd(a)) Sound_Volume(a.Int32(0), a.Real(1), int32_t(std::clamp<int64_t>(a.Int(2), 0, INT32_MAX)));
+    if (Snd(a)) Sound_Volume(a.Int32(0), a.Real(1), a.Count(2));
 }
 ZV_FUNCTION(f_sound_pan) {
     CArgs a{args, argc};
@@ -63,11 +63,11 @@ ZV_FUNCTION(f_sound_global_volume) {
     Sound_GlobalVolume(CArgs{args, argc}.Real(0));
 }
 ZV_FUNCTION(f_sound_set_search_directory) {
-    Sound_SearchDirectory(std::string(CArgs{args, argc}.Str(0)));
+    Sound_SearchDirectory(CArgs{args, argc}.StdStr(0));
 }
 ZV_FUNCTION(f_sound_effect_set) {
     CArgs a{args, argc};
-    if (Snd(a)) Sound_EffectSet(a.Int32(0), a.Int32(1));
+    if (Snd(a)) Sound_EffectSet(a.Int32(0), int32_t(a.Bits(1)));
 }
 
 template <int32_t Bit> ZV_FUNCTION(f_sound_effect) {
@@ -138,7 +138,7 @@ bool FromFile(const std::string& fname, int32_t kind, bool preload, CSound& snd)
 ZV_FUNCTION(f_sound_add) {
     CArgs a{args, argc};
     auto snd = std::make_unique<CSound>();
-    if (!FromFile(std::string(a.Str(0)), a.Int32(1), a.Bool(2), *snd)) return result.SetReal(-1);
+    if (!FromFile(a.StdStr(0), a.Int32(1), a.Bool(2), *snd)) return result.SetReal(-1);
     int32_t i = Sound_Table().AddGenerated(std::move(snd), SoundText::NewName);
     if (Sound_Table().Get(i)->s_preload) Sound_Restore(i);
     result.SetReal(i);
@@ -148,7 +148,7 @@ ZV_FUNCTION(f_sound_replace) {
     CSound* old = Snd(a);
     if (!old) return;
     CSound fresh;
-    if (!FromFile(std::string(a.Str(1)), a.Int32(2), a.Bool(3), fresh)) return;
+    if (!FromFile(a.StdStr(1), a.Int32(2), a.Bool(3), fresh)) return;
     Sound_Discard(a.Int32(0));
     *old = fresh;
     if (old->s_preload) Sound_Restore(a.Int32(0));
