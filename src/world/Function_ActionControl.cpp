@@ -19,7 +19,8 @@ namespace {
 // --- questions ---------------------------------------------------------------------------------------
 
 ZV_FUNCTION(f_action_if) {
-    result = args[0];
+    CArgs a{args, argc};
+    result = a.Value(0);
 }
 
 // Whether the place is free of solid instances (only = 0) or of all instances; relative to self when
@@ -38,8 +39,9 @@ ZV_FUNCTION(f_action_if_collision) {
 }
 
 ZV_FUNCTION(f_action_if_object) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
-    result = Action_Forward(ZV_ROUTINE("place_meeting"), self, other, {p.x, p.y, args[0]});
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
+    result = Action_Forward(ZV_ROUTINE("place_meeting"), self, other, {p.x, p.y, a.Value(0)});
 }
 
 ZV_FUNCTION(f_action_if_number) {
@@ -52,14 +54,14 @@ ZV_FUNCTION(f_action_if_number) {
 // Reals compare as the language's comparison operators do; strings by their code units.
 ZV_FUNCTION(f_action_if_variable) {
     CArgs a{args, argc};
-    if (args[0].IsString() != args[1].IsString()) {
+    if (a.IsString(0) != a.IsString(1)) {
         ShowErrorInContext(WorldText::CannotCompare, false);
         return;
     }
     int64_t operation = a.Int(2);
     int32_t op = operation == 1 ? kOpLess : operation == 2 ? kOpGreater : kOpEqual;
     RValue answer;
-    if (Op_Binary(op, args[0], args[1], answer)) return;
+    if (Op_Binary(op, a.Value(0), a.Value(1), answer)) return;
     result.SetReal(answer.val);
 }
 
@@ -92,7 +94,8 @@ ZV_FUNCTION(f_action_if_mouse) {
 }
 
 ZV_FUNCTION(f_action_if_aligned) {
-    result = Action_Forward(ZV_ROUTINE("place_snapped"), self, other, {args[0], args[1]});
+    CArgs a{args, argc};
+    result = Action_Forward(ZV_ROUTINE("place_snapped"), self, other, {a.Value(0), a.Value(1)});
 }
 
 ZV_FUNCTION(f_action_if_previous_room) {
@@ -118,7 +121,7 @@ ZV_FUNCTION(f_action_set_alarm) {
 ZV_FUNCTION(f_action_execute_script) {
     CArgs a{args, argc};
     RValue slots[kMaxArgs];
-    for (int i = 0; i < 5; ++i) slots[i] = args[i + 1];
+    for (int i = 0; i < 5; ++i) slots[i] = a.Value(i + 1);
     if (Script_Call(a.Int32(0), self, other, result, false, slots, 5) || !Code_ErrorFlag()) return;
     std::string message = Code_ErrorText();
     Code_ClearError();
@@ -126,8 +129,9 @@ ZV_FUNCTION(f_action_execute_script) {
 }
 
 ZV_FUNCTION(f_action_sleep) {
-    if (args[1].val >= 0.5) Action_Forward(ZV_ROUTINE("screen_redraw"), self, other, {});
-    Action_Forward(ZV_ROUTINE("sleep"), self, other, {args[0]});
+    CArgs a{args, argc};
+    if (a.Bool(1)) Action_Forward(ZV_ROUTINE("screen_redraw"), self, other, {});
+    Action_Forward(ZV_ROUTINE("sleep"), self, other, {a.Value(0)});
 }
 
 // --- rooms and the game ------------------------------------------------------------------------------------
@@ -166,8 +170,7 @@ ZV_FUNCTION(f_action_restart_game) {
 
 ZV_FUNCTION(f_action_set_caption) {
     CArgs a{args, argc};
-    Run_SetCaptionParts(a.Bool(0), std::string(a.Str(1)), a.Bool(2), std::string(a.Str(3)), a.Bool(4),
-                        std::string(a.Str(5)));
+    Run_SetCaptionParts(a.Bool(0), a.StdStr(1), a.Bool(2), a.StdStr(3), a.Bool(4), a.StdStr(5));
 }
 
 // The cursor sprite, and the system's cursor shown or hidden.
@@ -189,11 +192,13 @@ ZV_FUNCTION(f_action_fullscreen) {
 }
 
 ZV_FUNCTION(f_action_snapshot) {
-    Action_Forward(ZV_ROUTINE("screen_save"), self, other, {args[0]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("screen_save"), self, other, {a.Value(0)});
 }
 
 ZV_FUNCTION(f_action_webpage) {
-    Action_Forward(ZV_ROUTINE("execute_shell"), self, other, {args[0], ""});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("execute_shell"), self, other, {a.Value(0), ""});
 }
 
 const RFunctionEntry kActionControlFunctions[] = {

@@ -18,7 +18,8 @@ double Amount(double current, double value) {
 }
 
 ZV_FUNCTION(f_action_set_score) {
-    Run_SetScore(std::nearbyint(Amount(Run_Score(), args[0].val)));
+    CArgs a{args, argc};
+    Run_SetScore(std::nearbyint(Amount(Run_Score(), a.Real(0))));
 }
 ZV_FUNCTION(f_action_if_score) {
     CArgs a{args, argc};
@@ -27,14 +28,16 @@ ZV_FUNCTION(f_action_if_score) {
 // Falling to 0 or below from above 0 performs the no-more-lives (no-more-health) event, as when
 // game code assigns the variable.
 ZV_FUNCTION(f_action_set_life) {
-    Run_SetLives(std::nearbyint(Amount(Run_Lives(), args[0].val)));
+    CArgs a{args, argc};
+    Run_SetLives(std::nearbyint(Amount(Run_Lives(), a.Real(0))));
 }
 ZV_FUNCTION(f_action_if_life) {
     CArgs a{args, argc};
     result.SetReal(Action_Compare(Run_Lives(), a.Real(0), a.Int(1)) ? 1 : 0);
 }
 ZV_FUNCTION(f_action_set_health) {
-    Run_SetHealth(Amount(Run_Health(), args[0].val));
+    CArgs a{args, argc};
+    Run_SetHealth(Amount(Run_Health(), a.Real(0)));
 }
 ZV_FUNCTION(f_action_if_health) {
     CArgs a{args, argc};
@@ -56,33 +59,36 @@ std::string WholeNumber(double v) {
 
 ZV_FUNCTION(f_action_draw_score) {
     CArgs a{args, argc};
-    DrawText(self, other, a.Real(0), a.Real(1), std::string(a.Str(2)) + WholeNumber(Run_Score()));
+    DrawText(self, other, a.Real(0), a.Real(1), a.StdStr(2) + WholeNumber(Run_Score()));
 }
 ZV_FUNCTION(f_action_draw_life) {
     CArgs a{args, argc};
-    DrawText(self, other, a.Real(0), a.Real(1), std::string(a.Str(2)) + WholeNumber(Run_Lives()));
+    DrawText(self, other, a.Real(0), a.Real(1), a.StdStr(2) + WholeNumber(Run_Lives()));
 }
 
 // A string as it is, a whole real as an integer, any other real with two decimals.
 std::string VariableText(const RValue& v) {
-    if (v.IsString()) return std::string(v.Str());
+    if (v.IsString()) return v.StdStr();
     if (std::isfinite(v.val) && std::nearbyint(v.val) == v.val) return WholeNumber(v.val);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.2f", v.val);
     return buf;
 }
 ZV_FUNCTION(f_action_draw_variable) {
-    DrawText(self, other, args[1].val, args[2].val, VariableText(args[0]));
+    CArgs a{args, argc};
+    DrawText(self, other, a.Real(1), a.Real(2), VariableText(a.Value(0)));
 }
 
 ZV_FUNCTION(f_action_draw_text) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
-    Action_Forward(ZV_ROUTINE("draw_text"), self, other, {p.x, p.y, args[0]});
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
+    Action_Forward(ZV_ROUTINE("draw_text"), self, other, {p.x, p.y, a.Value(0)});
 }
 ZV_FUNCTION(f_action_draw_text_transformed) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
     Action_Forward(ZV_ROUTINE("draw_text_transformed"), self, other,
-                   {p.x, p.y, args[0], args[3], args[4], args[5]});
+                   {p.x, p.y, a.Value(0), a.Value(3), a.Value(4), a.Value(5)});
 }
 
 // --- sprites and backgrounds
@@ -95,19 +101,21 @@ ZV_FUNCTION(f_action_draw_life_images) {
     RActionPoint p = Action_Point(self, a.Real(0), a.Real(1));
     double lives = std::nearbyint(Run_Lives());
     for (double i = 0; i < lives; ++i)
-        Action_Forward(ZV_ROUTINE("draw_sprite"), self, other, {args[2], 0.0, p.x + i * spr->Width(), p.y});
+        Action_Forward(ZV_ROUTINE("draw_sprite"), self, other,
+                       {a.Value(2), 0.0, p.x + i * spr->Width(), p.y});
 }
 
 ZV_FUNCTION(f_action_draw_sprite) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
-    Action_Forward(ZV_ROUTINE("draw_sprite"), self, other, {args[0], args[3], p.x, p.y});
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
+    Action_Forward(ZV_ROUTINE("draw_sprite"), self, other, {a.Value(0), a.Value(3), p.x, p.y});
 }
 
 ZV_FUNCTION(f_action_draw_background) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
-    FunctionRoutine fn =
-        args[3].val >= 0.5 ? ZV_ROUTINE("draw_background_tiled") : ZV_ROUTINE("draw_background");
-    Action_Forward(fn, self, other, {args[0], p.x, p.y});
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
+    FunctionRoutine fn = a.Bool(3) ? ZV_ROUTINE("draw_background_tiled") : ZV_ROUTINE("draw_background");
+    Action_Forward(fn, self, other, {a.Value(0), p.x, p.y});
 }
 
 // --- shapes ----------------------------------------------------------------------------------------------
@@ -116,44 +124,50 @@ ZV_FUNCTION(f_action_draw_background) {
 struct RCorners {
     RValue x1, y1, x2, y2;
 };
-RCorners Corners(const CInstance* self, const RValue* args) {
-    RActionPoint a = Action_Point(self, args[0].val, args[1].val);
-    RActionPoint b = Action_Point(self, args[2].val, args[3].val);
-    return {a.x, a.y, b.x, b.y};
+RCorners Corners(const CInstance* self, const CArgs& a) {
+    RActionPoint p1 = Action_Point(self, a.Real(0), a.Real(1));
+    RActionPoint p2 = Action_Point(self, a.Real(2), a.Real(3));
+    return {p1.x, p1.y, p2.x, p2.y};
 }
 
 // The fifth argument of the rectangle and ellipse actions is the choice "filled" (0) or "outline" (1),
 // as the outline argument of the drawing functions.
 ZV_FUNCTION(f_action_draw_rectangle) {
-    RCorners c = Corners(self, args);
-    Action_Forward(ZV_ROUTINE("draw_rectangle"), self, other, {c.x1, c.y1, c.x2, c.y2, args[4]});
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
+    Action_Forward(ZV_ROUTINE("draw_rectangle"), self, other, {c.x1, c.y1, c.x2, c.y2, a.Value(4)});
 }
 ZV_FUNCTION(f_action_draw_ellipse) {
-    RCorners c = Corners(self, args);
-    Action_Forward(ZV_ROUTINE("draw_ellipse"), self, other, {c.x1, c.y1, c.x2, c.y2, args[4]});
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
+    Action_Forward(ZV_ROUTINE("draw_ellipse"), self, other, {c.x1, c.y1, c.x2, c.y2, a.Value(4)});
 }
 ZV_FUNCTION(f_action_draw_gradient_hor) {
-    RCorners c = Corners(self, args);
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
     Action_Forward(ZV_ROUTINE("draw_rectangle_color"), self, other,
-                   {c.x1, c.y1, c.x2, c.y2, args[4], args[5], args[5], args[4], 0.0});
+                   {c.x1, c.y1, c.x2, c.y2, a.Value(4), a.Value(5), a.Value(5), a.Value(4), 0.0});
 }
 ZV_FUNCTION(f_action_draw_gradient_vert) {
-    RCorners c = Corners(self, args);
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
     Action_Forward(ZV_ROUTINE("draw_rectangle_color"), self, other,
-                   {c.x1, c.y1, c.x2, c.y2, args[4], args[4], args[5], args[5], 0.0});
+                   {c.x1, c.y1, c.x2, c.y2, a.Value(4), a.Value(4), a.Value(5), a.Value(5), 0.0});
 }
 ZV_FUNCTION(f_action_draw_ellipse_gradient) {
-    RCorners c = Corners(self, args);
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
     Action_Forward(ZV_ROUTINE("draw_ellipse_color"), self, other,
-                   {c.x1, c.y1, c.x2, c.y2, args[4], args[5], 0.0});
+                   {c.x1, c.y1, c.x2, c.y2, a.Value(4), a.Value(5), 0.0});
 }
 ZV_FUNCTION(f_action_draw_line) {
-    RCorners c = Corners(self, args);
+    RCorners c = Corners(self, {args, argc});
     Action_Forward(ZV_ROUTINE("draw_line"), self, other, {c.x1, c.y1, c.x2, c.y2});
 }
 ZV_FUNCTION(f_action_draw_arrow) {
-    RCorners c = Corners(self, args);
-    Action_Forward(ZV_ROUTINE("draw_arrow"), self, other, {c.x1, c.y1, c.x2, c.y2, args[4]});
+    CArgs a{args, argc};
+    RCorners c = Corners(self, a);
+    Action_Forward(ZV_ROUTINE("draw_arrow"), self, other, {c.x1, c.y1, c.x2, c.y2, a.Value(4)});
 }
 
 // The colour menus of the health bar: the sixteen basic colours, after "none" for the back and after
@@ -169,7 +183,7 @@ int32_t BasicColor(int64_t i) {
 
 ZV_FUNCTION(f_action_draw_health) {
     CArgs a{args, argc};
-    RCorners c = Corners(self, args);
+    RCorners c = Corners(self, a);
     int64_t back = a.Int(4), bar = a.Int(5);
     double backColor = back > 0 ? BasicColor(back - 1) : kBlack;
     double minColor = bar == 0 ? kRed : bar == 1 ? kBlack : BasicColor(bar - 2);
@@ -184,19 +198,21 @@ ZV_FUNCTION(f_action_draw_health) {
 // ---------------------------------------------------------------------------
 
 ZV_FUNCTION(f_action_color) {
-    Action_Forward(ZV_ROUTINE("draw_set_color"), self, other, {args[0]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("draw_set_color"), self, other, {a.Value(0)});
 }
 // The font and its horizontal alignment: 0 left, 1 centre, 2 right.
 ZV_FUNCTION(f_action_font) {
-    Action_Forward(ZV_ROUTINE("draw_set_font"), self, other, {args[0]});
-    Action_Forward(ZV_ROUTINE("draw_set_halign"), self, other, {args[1]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("draw_set_font"), self, other, {a.Value(0)});
+    Action_Forward(ZV_ROUTINE("draw_set_halign"), self, other, {a.Value(1)});
 }
 // kind, x, y, size, colour, and where: 0 below the instances, otherwise above.
 ZV_FUNCTION(f_action_effect) {
-    RActionPoint p = Action_Point(self, args[1].val, args[2].val);
-    FunctionRoutine fn =
-        args[5].val >= 0.5 ? ZV_ROUTINE("effect_create_above") : ZV_ROUTINE("effect_create_below");
-    Action_Forward(fn, self, other, {args[0], p.x, p.y, args[3], args[4]});
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(1), a.Real(2));
+    FunctionRoutine fn = a.Bool(5) ? ZV_ROUTINE("effect_create_above") : ZV_ROUTINE("effect_create_below");
+    Action_Forward(fn, self, other, {a.Value(0), p.x, p.y, a.Value(3), a.Value(4)});
 }
 
 // Names older games carry whose work is done elsewhere now; they do nothing.

@@ -49,11 +49,12 @@ ZV_FUNCTION(f_action_create_object_random) {
 
 ZV_FUNCTION(f_action_change_object) {
     CArgs a{args, argc};
-    if (self) ChangeInstance(self, a.Int32(0), std::nearbyint(a.Real(1)) > 0.5);
+    if (self) ChangeInstance(self, a.Int32(0), a.RoundedBool(1));
 }
 
 ZV_FUNCTION(f_action_kill_position) {
-    RActionPoint p = Action_Point(self, args[0].val, args[1].val);
+    CArgs a{args, argc};
+    RActionPoint p = Action_Point(self, a.Real(0), a.Real(1));
     Action_Forward(ZV_ROUTINE("position_destroy"), self, other, {p.x, p.y});
 }
 
@@ -65,7 +66,7 @@ void SetSprite(CInstance* self, CInstance* other, const RValue& sprite) {
 ZV_FUNCTION(f_action_sprite_set) {
     CArgs a{args, argc};
     if (!self) return;
-    SetSprite(self, other, args[0]);
+    SetSprite(self, other, a.Value(0));
     if (a.Real(1) >= 0) self->i_imageindex = a.Real(1);
     self->i_imagespeed = a.Real(2);
 }
@@ -73,7 +74,7 @@ ZV_FUNCTION(f_action_sprite_set) {
 ZV_FUNCTION(f_action_set_sprite) {
     CArgs a{args, argc};
     if (!self) return;
-    SetSprite(self, other, args[0]);
+    SetSprite(self, other, a.Value(0));
     if (a.Real(1) > 0) {
         self->SetImageScaleX(a.Real(1));
         self->SetImageScaleY(a.Real(1));
@@ -96,7 +97,7 @@ ZV_FUNCTION(f_action_sprite_transform) {
 ZV_FUNCTION(f_action_sprite_color) {
     CArgs a{args, argc};
     if (!self) return;
-    self->i_imageblend = a.Int32(0);
+    self->i_imageblend = a.Color(0);
     self->i_imagealpha = a.Real(1);
 }
 

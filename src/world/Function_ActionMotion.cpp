@@ -22,14 +22,15 @@ constexpr double kMoveDirections[9] = {225, 270, 315, 180, -1, 0, 135, 90, 45};
 constexpr int kMoveStop = 4;
 
 ZV_FUNCTION(f_action_move) {
+    CArgs a{args, argc};
     if (!self) return;
-    if (!args[0].IsString() || args[0].Str().size() != 9) {
+    if (!a.IsString(0) || a.Str(0).size() != 9) {
         ShowErrorInContext(WorldText::ActionMove, false);
         return;
     }
-    std::string_view dirs = args[0].Str();
+    std::string_view dirs = a.Str(0);
     if (dirs.find('1') == std::string_view::npos) return;
-    self->SetSpeed(Amount(self->i_speed, args[1].val));
+    self->SetSpeed(Amount(self->i_speed, a.Real(1)));
     uint32_t k;
     do k = Random_Below(9);
     while (dirs[k] != '1');
@@ -53,38 +54,46 @@ ZV_FUNCTION(f_action_set_motion) {
 }
 
 ZV_FUNCTION(f_action_set_hspeed) {
-    if (self) self->SetHSpeed(Amount(self->i_hspeed, args[0].val));
+    CArgs a{args, argc};
+    if (self) self->SetHSpeed(Amount(self->i_hspeed, a.Real(0)));
 }
 ZV_FUNCTION(f_action_set_vspeed) {
-    if (self) self->SetVSpeed(Amount(self->i_vspeed, args[0].val));
+    CArgs a{args, argc};
+    if (self) self->SetVSpeed(Amount(self->i_vspeed, a.Real(0)));
 }
 ZV_FUNCTION(f_action_set_gravity) {
+    CArgs a{args, argc};
     if (!self) return;
-    self->i_gravitydir = Amount(self->i_gravitydir, args[0].val);
-    self->i_gravity = Amount(self->i_gravity, args[1].val);
+    self->i_gravitydir = Amount(self->i_gravitydir, a.Real(0));
+    self->i_gravity = Amount(self->i_gravity, a.Real(1));
 }
 ZV_FUNCTION(f_action_set_friction) {
-    if (self) self->i_friction = Amount(self->i_friction, args[0].val);
+    CArgs a{args, argc};
+    if (self) self->i_friction = Amount(self->i_friction, a.Real(0));
 }
 
 ZV_FUNCTION(f_action_move_point) {
+    CArgs a{args, argc};
     if (!self) return;
-    RActionPoint p = Action_Point(self, args[0].val, args[1].val);
-    Action_Forward(ZV_ROUTINE("move_towards_point"), self, other, {p.x, p.y, args[2]});
+    RActionPoint p = Action_Point(self, a.Real(0), a.Real(1));
+    Action_Forward(ZV_ROUTINE("move_towards_point"), self, other, {p.x, p.y, a.Value(2)});
 }
 ZV_FUNCTION(f_action_move_to) {
+    CArgs a{args, argc};
     if (!self) return;
-    RActionPoint p = Action_Point(self, args[0].val, args[1].val);
+    RActionPoint p = Action_Point(self, a.Real(0), a.Real(1));
     self->SetPosition(p.x, p.y);
 }
 ZV_FUNCTION(f_action_move_start) {
     if (self) self->SetPosition(self->i_xstart, self->i_ystart);
 }
 ZV_FUNCTION(f_action_move_random) {
-    Action_Forward(ZV_ROUTINE("move_random"), self, other, {args[0], args[1]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("move_random"), self, other, {a.Value(0), a.Value(1)});
 }
 ZV_FUNCTION(f_action_snap) {
-    Action_Forward(ZV_ROUTINE("move_snap"), self, other, {args[0], args[1]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("move_snap"), self, other, {a.Value(0), a.Value(1)});
 }
 
 // Wrapping happens only in the direction of motion, by the room's size plus the sprite's drawn size,
@@ -126,15 +135,15 @@ ZV_FUNCTION(f_action_reverse_ydir) {
 }
 
 ZV_FUNCTION(f_action_move_contact) {
-    FunctionRoutine fn =
-        args[2].val < 0.5 ? ZV_ROUTINE("move_contact_solid") : ZV_ROUTINE("move_contact_all");
-    Action_Forward(fn, self, other, {args[0], args[1]});
+    CArgs a{args, argc};
+    FunctionRoutine fn = a.Bool(2) ? ZV_ROUTINE("move_contact_all") : ZV_ROUTINE("move_contact_solid");
+    Action_Forward(fn, self, other, {a.Value(0), a.Value(1)});
 }
 
 ZV_FUNCTION(f_action_bounce) {
     CArgs a{args, argc};
     FunctionRoutine fn = a.Int(1) == 1 ? ZV_ROUTINE("move_bounce_all") : ZV_ROUTINE("move_bounce_solid");
-    Action_Forward(fn, self, other, {a.Real(0) >= 0.5 ? 1.0 : 0.0});
+    Action_Forward(fn, self, other, {a.Bool(0) ? 1.0 : 0.0});
 }
 
 const RFunctionEntry kActionMotionFunctions[] = {

@@ -12,14 +12,17 @@ namespace {
 // --- sounds ---------------------------------------------------------------------------------------------
 
 ZV_FUNCTION(f_action_sound) {
-    FunctionRoutine fn = args[1].val >= 0.5 ? ZV_ROUTINE("sound_loop") : ZV_ROUTINE("sound_play");
-    Action_Forward(fn, self, other, {args[0]});
+    CArgs a{args, argc};
+    FunctionRoutine fn = a.Bool(1) ? ZV_ROUTINE("sound_loop") : ZV_ROUTINE("sound_play");
+    Action_Forward(fn, self, other, {a.Value(0)});
 }
 ZV_FUNCTION(f_action_end_sound) {
-    Action_Forward(ZV_ROUTINE("sound_stop"), self, other, {args[0]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("sound_stop"), self, other, {a.Value(0)});
 }
 ZV_FUNCTION(f_action_if_sound) {
-    result = Action_Forward(ZV_ROUTINE("sound_isplaying"), self, other, {args[0]});
+    CArgs a{args, argc};
+    result = Action_Forward(ZV_ROUTINE("sound_isplaying"), self, other, {a.Value(0)});
 }
 
 // --- replacing resources from files ------------------------------------------------------------------------
@@ -30,15 +33,17 @@ ZV_FUNCTION(f_action_replace_sprite) {
     const CSprite* old = Sprite_Table().Get(a.Int32(0));
     double xorig = old ? old->i_xorig : 0, yorig = old ? old->i_yorig : 0;
     Action_Forward(ZV_ROUTINE("sprite_replace"), self, other,
-                   {args[0], args[1], args[2], 0.0, 0.0, xorig, yorig});
+                   {a.Value(0), a.Value(1), a.Value(2), 0.0, 0.0, xorig, yorig});
 }
 // The sound keeps its kind and is loaded at once.
 ZV_FUNCTION(f_action_replace_sound) {
-    RValue kind = Action_Forward(ZV_ROUTINE("sound_get_kind"), self, other, {args[0]});
-    Action_Forward(ZV_ROUTINE("sound_replace"), self, other, {args[0], args[1], kind, 1.0});
+    CArgs a{args, argc};
+    RValue kind = Action_Forward(ZV_ROUTINE("sound_get_kind"), self, other, {a.Value(0)});
+    Action_Forward(ZV_ROUTINE("sound_replace"), self, other, {a.Value(0), a.Value(1), kind, 1.0});
 }
 ZV_FUNCTION(f_action_replace_background) {
-    Action_Forward(ZV_ROUTINE("background_replace"), self, other, {args[0], args[1], 0.0, 0.0});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("background_replace"), self, other, {a.Value(0), a.Value(1), 0.0, 0.0});
 }
 
 // --- particles
@@ -103,7 +108,8 @@ double Emitter(int64_t i, bool make) {
 }
 
 ZV_FUNCTION(f_action_partsyst_create) {
-    Action_Forward(ZV_ROUTINE("part_system_depth"), self, other, {SystemMade(), args[0]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("part_system_depth"), self, other, {SystemMade(), a.Value(0)});
 }
 ZV_FUNCTION(f_action_partsyst_destroy) {
     double ps = System();
@@ -122,13 +128,13 @@ ZV_FUNCTION(f_action_parttype_create) {
     CArgs a{args, argc};
     double t = Type(a.Int(0), true);
     if (t < 0) return;
-    Action_Forward(ZV_ROUTINE("part_type_shape"), self, other, {t, args[1]});
+    Action_Forward(ZV_ROUTINE("part_type_shape"), self, other, {t, a.Value(1)});
     if (Sprite_Table().Exists(a.Int32(2))) {
         constexpr double kAnimate = 1, kStretch = 0, kRandomImage = 0;
         Action_Forward(ZV_ROUTINE("part_type_sprite"), self, other,
-                       {t, args[2], kAnimate, kStretch, kRandomImage});
+                       {t, a.Value(2), kAnimate, kStretch, kRandomImage});
     }
-    Action_Forward(ZV_ROUTINE("part_type_size"), self, other, {t, args[3], args[4], args[5], 0.0});
+    Action_Forward(ZV_ROUTINE("part_type_size"), self, other, {t, a.Value(3), a.Value(4), a.Value(5), 0.0});
 }
 
 // type, colour kind (0 a mix of the two colours, 1 changing from the first to the second over the life),
@@ -139,13 +145,13 @@ ZV_FUNCTION(f_action_parttype_color) {
     if (t < 0) return;
     FunctionRoutine colors =
         a.Int(1) == 0 ? ZV_ROUTINE("part_type_color_mix") : ZV_ROUTINE("part_type_color2");
-    Action_Forward(colors, self, other, {t, args[2], args[3]});
-    Action_Forward(ZV_ROUTINE("part_type_alpha2"), self, other, {t, args[4], args[5]});
+    Action_Forward(colors, self, other, {t, a.Value(2), a.Value(3)});
+    Action_Forward(ZV_ROUTINE("part_type_alpha2"), self, other, {t, a.Value(4), a.Value(5)});
 }
 ZV_FUNCTION(f_action_parttype_life) {
     CArgs a{args, argc};
     double t = Type(a.Int(0), false);
-    if (t >= 0) Action_Forward(ZV_ROUTINE("part_type_life"), self, other, {t, args[1], args[2]});
+    if (t >= 0) Action_Forward(ZV_ROUTINE("part_type_life"), self, other, {t, a.Value(1), a.Value(2)});
 }
 // type, smallest and largest speed, smallest and largest direction, friction (taken off the speed
 // each step).
@@ -153,21 +159,21 @@ ZV_FUNCTION(f_action_parttype_speed) {
     CArgs a{args, argc};
     double t = Type(a.Int(0), false);
     if (t < 0) return;
-    Action_Forward(ZV_ROUTINE("part_type_speed"), self, other, {t, args[1], args[2], -a.Real(5), 0.0});
-    Action_Forward(ZV_ROUTINE("part_type_direction"), self, other, {t, args[3], args[4], 0.0, 0.0});
+    Action_Forward(ZV_ROUTINE("part_type_speed"), self, other, {t, a.Value(1), a.Value(2), -a.Real(5), 0.0});
+    Action_Forward(ZV_ROUTINE("part_type_direction"), self, other, {t, a.Value(3), a.Value(4), 0.0, 0.0});
 }
 ZV_FUNCTION(f_action_parttype_gravity) {
     CArgs a{args, argc};
     double t = Type(a.Int(0), false);
-    if (t >= 0) Action_Forward(ZV_ROUTINE("part_type_gravity"), self, other, {t, args[1], args[2]});
+    if (t >= 0) Action_Forward(ZV_ROUTINE("part_type_gravity"), self, other, {t, a.Value(1), a.Value(2)});
 }
 // type, the type slot and number made each step, the type slot and number made at death.
 ZV_FUNCTION(f_action_parttype_secondary) {
     CArgs a{args, argc};
     double t = Type(a.Int(0), false);
     if (t < 0) return;
-    Action_Forward(ZV_ROUTINE("part_type_step"), self, other, {t, args[2], Type(a.Int(1), false)});
-    Action_Forward(ZV_ROUTINE("part_type_death"), self, other, {t, args[4], Type(a.Int(3), false)});
+    Action_Forward(ZV_ROUTINE("part_type_step"), self, other, {t, a.Value(2), Type(a.Int(1), false)});
+    Action_Forward(ZV_ROUTINE("part_type_death"), self, other, {t, a.Value(4), Type(a.Int(3), false)});
 }
 
 // emitter, shape, left, right, top, bottom (from the instance when relative).
@@ -179,7 +185,7 @@ ZV_FUNCTION(f_action_partemit_create) {
     RActionPoint rb = Action_Point(self, a.Real(3), a.Real(5));
     constexpr double kLinear = 0;
     Action_Forward(ZV_ROUTINE("part_emitter_region"), self, other,
-                   {System(), em, lt.x, rb.x, lt.y, rb.y, args[1], kLinear});
+                   {System(), em, lt.x, rb.x, lt.y, rb.y, a.Value(1), kLinear});
 }
 ZV_FUNCTION(f_action_partemit_destroy) {
     CArgs a{args, argc};
@@ -188,24 +194,24 @@ ZV_FUNCTION(f_action_partemit_destroy) {
     Action_Forward(ZV_ROUTINE("part_emitter_destroy"), self, other, {System(), em});
     Parts().emitters[size_t(a.Int(0))] = -1;
 }
-void Emit(CInstance* self, CInstance* other, RValue* args, FunctionRoutine fn) {
-    CArgs a{args, 3};
+void Emit(CInstance* self, CInstance* other, const CArgs& a, FunctionRoutine fn) {
     double em = Emitter(a.Int(0), false);
     double t = Type(a.Int(1), false);
-    if (em >= 0 && t >= 0) Action_Forward(fn, self, other, {System(), em, t, args[2]});
+    if (em >= 0 && t >= 0) Action_Forward(fn, self, other, {System(), em, t, a.Value(2)});
 }
 ZV_FUNCTION(f_action_partemit_burst) {
-    Emit(self, other, args, ZV_ROUTINE("part_emitter_burst"));
+    Emit(self, other, {args, argc}, ZV_ROUTINE("part_emitter_burst"));
 }
 ZV_FUNCTION(f_action_partemit_stream) {
-    Emit(self, other, args, ZV_ROUTINE("part_emitter_stream"));
+    Emit(self, other, {args, argc}, ZV_ROUTINE("part_emitter_stream"));
 }
 
 // --- the CD
 // ----------------------------------------------------------------------------------------------------
 
 ZV_FUNCTION(f_action_cd_play) {
-    Action_Forward(ZV_ROUTINE("cd_play"), self, other, {args[0], args[1]});
+    CArgs a{args, argc};
+    Action_Forward(ZV_ROUTINE("cd_play"), self, other, {a.Value(0), a.Value(1)});
 }
 ZV_FUNCTION(f_action_cd_stop) {
     Action_Forward(ZV_ROUTINE("cd_stop"), self, other, {});

@@ -118,11 +118,11 @@ ZV_FUNCTION(f_move_outside_all) {
 }
 ZV_FUNCTION(f_move_bounce_solid) {
     CArgs a{args, argc};
-    if (self) Bounce(self, a.Real(0) >= 0.5, true);
+    if (self) Bounce(self, a.Bool(0), true);
 }
 ZV_FUNCTION(f_move_bounce_all) {
     CArgs a{args, argc};
-    if (self) Bounce(self, a.Real(0) >= 0.5, false);
+    if (self) Bounce(self, a.Bool(0), false);
 }
 
 // The first unmarked instance of obj (not self when notme) passing the test; -4 when none.
@@ -143,35 +143,35 @@ void Search(CInstance* self, CInstance* other, int32_t obj, bool notme, RValue& 
 
 ZV_FUNCTION(f_collision_point) {
     CArgs a{args, argc};
-    bool prec = a.Real(3) >= 0.5;
-    Search(self, other, a.Int32(2), a.Real(4) >= 0.5, result,
+    bool prec = a.Bool(3);
+    Search(self, other, a.Int32(2), a.Bool(4), result,
            [&](CInstance* i) { return i->Collision_Point(a.Real(0), a.Real(1), prec); });
 }
 ZV_FUNCTION(f_collision_rectangle) {
     CArgs a{args, argc};
-    bool prec = a.Real(5) >= 0.5;
-    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result, [&](CInstance* i) {
+    bool prec = a.Bool(5);
+    Search(self, other, a.Int32(4), a.Bool(6), result, [&](CInstance* i) {
         return i->Collision_Rectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec);
     });
 }
 ZV_FUNCTION(f_collision_circle) {
     CArgs a{args, argc};
-    bool prec = a.Real(4) >= 0.5;
+    bool prec = a.Bool(4);
     double x = a.Real(0), y = a.Real(1), r = a.Real(2);
-    Search(self, other, a.Int32(3), a.Real(5) >= 0.5, result,
+    Search(self, other, a.Int32(3), a.Bool(5), result,
            [&](CInstance* i) { return i->Collision_Ellipse(x - r, y - r, x + r, y + r, prec); });
 }
 ZV_FUNCTION(f_collision_ellipse) {
     CArgs a{args, argc};
-    bool prec = a.Real(5) >= 0.5;
-    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result, [&](CInstance* i) {
+    bool prec = a.Bool(5);
+    Search(self, other, a.Int32(4), a.Bool(6), result, [&](CInstance* i) {
         return i->Collision_Ellipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec);
     });
 }
 ZV_FUNCTION(f_collision_line) {
     CArgs a{args, argc};
-    bool prec = a.Real(5) >= 0.5;
-    Search(self, other, a.Int32(4), a.Real(6) >= 0.5, result,
+    bool prec = a.Bool(5);
+    Search(self, other, a.Int32(4), a.Bool(6), result,
            [&](CInstance* i) { return i->Collision_Line(a.Real(0), a.Real(1), a.Real(2), a.Real(3), prec); });
 }
 
@@ -183,7 +183,7 @@ ZV_FUNCTION(f_sprite_collision_mask) {
         return;
     }
     RRect box{a.Int32(3), a.Int32(4), a.Int32(5), a.Int32(6)};
-    spr->ComputeMask(a.Real(1) >= 0.5, a.Int32(2), box, a.Int32(7), a.Int32(8));
+    spr->ComputeMask(a.Bool(1), a.Int32(2), box, a.Int32(7), a.Int32(8));
 }
 
 const RFunctionEntry kCollisionFunctions[] = {

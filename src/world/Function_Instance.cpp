@@ -35,13 +35,13 @@ ZV_FUNCTION(f_instance_copy) {
     inst->i_marked = false;
     inst->i_id = Room_NewInstanceId();
     Instance_Table().Add(inst);
-    if (Value_IsTrue(a.Real(0))) PerformEvent(inst, inst, EV_CREATE, 0);
+    if (a.Bool(0)) PerformEvent(inst, inst, EV_CREATE, 0);
     result.SetReal(inst->i_id);
 }
 
 ZV_FUNCTION(f_instance_change) {
     CArgs a{args, argc};
-    if (self) ChangeInstance(self, a.Int32(0), a.Real(1) >= 0.5);
+    if (self) ChangeInstance(self, a.Int32(0), a.Bool(1));
 }
 
 ZV_FUNCTION(f_instance_destroy) {
@@ -100,8 +100,7 @@ ZV_FUNCTION(f_instance_position) {
         }
 }
 
-void Nearest(CInstance* self, CInstance* other, RValue* args, RValue& result, bool furthest) {
-    CArgs a{args, 3};
+void Nearest(CInstance* self, CInstance* other, const CArgs& a, RValue& result, bool furthest) {
     int32_t obj = a.Int32(2);
     result.SetReal(kOwnerNoone);
     if (obj >= kInstanceIdBase) return;
@@ -118,10 +117,10 @@ void Nearest(CInstance* self, CInstance* other, RValue* args, RValue& result, bo
 }
 
 ZV_FUNCTION(f_instance_nearest) {
-    Nearest(self, other, args, result, false);
+    Nearest(self, other, {args, argc}, result, false);
 }
 ZV_FUNCTION(f_instance_furthest) {
-    Nearest(self, other, args, result, true);
+    Nearest(self, other, {args, argc}, result, true);
 }
 
 ZV_FUNCTION(f_instance_place) {
@@ -176,7 +175,7 @@ ZV_FUNCTION(f_position_change) {
         return;
     }
     for (CInstance* i : AtPoint(a.Real(0), a.Real(1)))
-        if (!i->i_marked) ChangeInstance(i, obj, a.Real(3) >= 0.5);
+        if (!i->i_marked) ChangeInstance(i, obj, a.Bool(3));
 }
 
 // Deactivation and activation.
@@ -194,7 +193,7 @@ void Deactivate(CInstance* i, bool on) {
 
 ZV_FUNCTION(f_instance_deactivate_all) {
     CArgs a{args, argc};
-    bool notme = a.Real(0) >= 0.5;
+    bool notme = a.Bool(0);
     for (CInstance* i : Instance_Table().list)
         if (!(notme && i == self)) Deactivate(i, true);
     Instance_Table().UpdateActive();
@@ -210,7 +209,7 @@ ZV_FUNCTION(f_instance_deactivate_object) {
 
 ZV_FUNCTION(f_instance_deactivate_region) {
     CArgs a{args, argc};
-    bool inside = a.Real(4) >= 0.5, notme = a.Real(5) >= 0.5;
+    bool inside = a.Bool(4), notme = a.Bool(5);
     for (CInstance* i : Instance_Table().list) {
         if (notme && i == self) continue;
         if (OutsideRegion(i, a.Real(0), a.Real(1), a.Real(2), a.Real(3)) != inside) Deactivate(i, true);
@@ -237,7 +236,7 @@ ZV_FUNCTION(f_instance_activate_object) {
 
 ZV_FUNCTION(f_instance_activate_region) {
     CArgs a{args, argc};
-    bool inside = a.Real(4) >= 0.5;
+    bool inside = a.Bool(4);
     for (CInstance* i : Instance_Table().deact)
         if (OutsideRegion(i, a.Real(0), a.Real(1), a.Real(2), a.Real(3)) != inside) Deactivate(i, false);
     Instance_Table().UpdateActive();
@@ -319,11 +318,11 @@ ZV_FUNCTION(f_move_wrap) {
     int32_t w, h;
     Room_Size(w, h);
     double m = a.Real(2), x = self->i_x, y = self->i_y;
-    if (a.Real(0) >= 0.5) {
+    if (a.Bool(0)) {
         if (x < -m) x += w + 2 * m;
         if (x > w + m) x -= w + 2 * m;
     }
-    if (a.Real(1) >= 0.5) {
+    if (a.Bool(1)) {
         if (y < -m) y += h + 2 * m;
         if (y > h + m) y -= h + 2 * m;
     }

@@ -106,8 +106,7 @@ ZV_FUNCTION(f_mp_grid_create) {
         return;
     }
     auto g = std::make_unique<CGrid>();
-    auto corner = [&](int i) { return int32_t(std::clamp<int64_t>(a.Int(i), INT32_MIN, INT32_MAX)); };
-    g->Create(corner(0), corner(1), int32_t(hcells), int32_t(vcells), int32_t(cellw), int32_t(cellh));
+    g->Create(a.Int32(0), a.Int32(1), int32_t(hcells), int32_t(vcells), int32_t(cellw), int32_t(cellh));
     result.SetReal(Grid_Add(std::move(g)));
 }
 ZV_FUNCTION(f_mp_grid_destroy) {

@@ -74,10 +74,10 @@ ZV_FUNCTION(f_object_is_ancestor) {
         if (CObject* o = Obj(a)) o->field = conv;                                                            \
     }
 ZV_OBJECT_SETTER(f_object_set_sprite, o_spriteindex, a.Int32(1))
-ZV_OBJECT_SETTER(f_object_set_solid, o_solid, a.Real(1) >= 0.5)
-ZV_OBJECT_SETTER(f_object_set_visible, o_visible, a.Real(1) >= 0.5)
+ZV_OBJECT_SETTER(f_object_set_solid, o_solid, a.Bool(1))
+ZV_OBJECT_SETTER(f_object_set_visible, o_visible, a.Bool(1))
 ZV_OBJECT_SETTER(f_object_set_depth, o_depth, a.Int32(1))
-ZV_OBJECT_SETTER(f_object_set_persistent, o_persistent, a.Real(1) >= 0.5)
+ZV_OBJECT_SETTER(f_object_set_persistent, o_persistent, a.Bool(1))
 ZV_OBJECT_SETTER(f_object_set_mask, o_mask, a.Int32(1))
 #undef ZV_OBJECT_SETTER
 
@@ -142,7 +142,7 @@ ZV_FUNCTION(f_object_event_add) {
     if (!obj || kind < 0 || kind >= kEventKinds) return;
     CEvent* ev = obj->CreateEvent(kind, number);
     if (!ev) return;
-    CAction& act = ev->AddCodeAction(std::string(a.Str(3)));
+    CAction& act = ev->AddCodeAction(a.StdStr(3));
     if (!act.Compile()) return;
     Event_RebuildLists();
 }
@@ -185,7 +185,7 @@ ZV_FUNCTION(f_timeline_moment_add) {
     CTimeLine* tl = TimeLine_Table().Get(a.Int32(0));
     if (!tl) return;
     int m = tl->AddMoment(a.Int32(1));
-    if (CEvent* ev = tl->Event(m)) ev->AddCodeAction(std::string(a.Str(2))).Compile();
+    if (CEvent* ev = tl->Event(m)) ev->AddCodeAction(a.StdStr(2)).Compile();
 }
 
 ZV_FUNCTION(f_action_set_timeline) {

@@ -11,7 +11,8 @@ namespace {
 // The interpolated line of the path, at its own coordinates when absolute, else moved so that its
 // first point lies at (x, y).
 ZV_FUNCTION(f_draw_path) {
-    const CPath* p = Path_Table().Get(Value_RoundInt(args[0].val));
+    CArgs a{args, argc};
+    const CPath* p = Path_Table().Get(a.Int32(0));
     if (!p) {
         ShowErrorInContext(GraphicsText::DrawPath, false);
         return;
@@ -19,9 +20,9 @@ ZV_FUNCTION(f_draw_path) {
     const std::vector<RIntPoint>& pts = p->Line();
     if (pts.empty()) return;
     double dx = 0, dy = 0;
-    if (args[3].val < 0.5 && !p->Points().empty()) {
-        dx = args[1].val - p->Points()[0].x;
-        dy = args[2].val - p->Points()[0].y;
+    if (!a.Bool(3) && !p->Points().empty()) {
+        dx = a.Real(1) - p->Points()[0].x;
+        dy = a.Real(2) - p->Points()[0].y;
     }
     for (size_t i = 1; i < pts.size(); ++i)
         GR_DrawLine(pts[i - 1].x + dx, pts[i - 1].y + dy, pts[i].x + dx, pts[i].y + dy);

@@ -61,21 +61,21 @@ ZV_FUNCTION(f_room_set_height) {
 }
 ZV_FUNCTION(f_room_set_caption) {
     CArgs a{args, argc};
-    if (CRoom* r = Res(a)) r->r_caption = std::string(a.Str(1));
+    if (CRoom* r = Res(a)) r->r_caption = a.StdStr(1);
 }
 ZV_FUNCTION(f_room_set_persistent) {
     CArgs a{args, argc};
-    if (CRoom* r = Res(a)) r->r_persistent = a.Real(1) >= 0.5;
+    if (CRoom* r = Res(a)) r->r_persistent = a.Bool(1);
 }
 ZV_FUNCTION(f_room_set_code) {
     CArgs a{args, argc};
-    if (CRoom* r = Res(a)) r->r_code = std::string(a.Str(1));
+    if (CRoom* r = Res(a)) r->r_code = a.StdStr(1);
 }
 ZV_FUNCTION(f_room_set_background_color) {
     CArgs a{args, argc};
     if (CRoom* r = Res(a)) {
-        r->r_color = a.Int32(1);
-        r->r_showcolor = a.Real(2) >= 0.5;
+        r->r_color = a.Color(1);
+        r->r_showcolor = a.Bool(2);
     }
 }
 ZV_FUNCTION(f_room_set_background) {
@@ -84,13 +84,13 @@ ZV_FUNCTION(f_room_set_background) {
     int32_t n = a.Int32(1);
     if (!r || n < 0 || n >= kRoomLayers) return;
     CBack& b = r->r_background[size_t(n)];
-    b.visible = a.Real(2) >= 0.5;
-    b.foreground = a.Real(3) >= 0.5;
+    b.visible = a.Bool(2);
+    b.foreground = a.Bool(3);
     b.index = a.Int32(4);
     b.x = a.Real(5);
     b.y = a.Real(6);
-    b.htiled = a.Real(7) >= 0.5;
-    b.vtiled = a.Real(8) >= 0.5;
+    b.htiled = a.Bool(7);
+    b.vtiled = a.Bool(8);
     b.hspeed = a.Real(9);
     b.vspeed = a.Real(10);
     b.alpha = a.Real(11);
@@ -103,14 +103,14 @@ ZV_FUNCTION(f_room_set_view) {
     int32_t n = a.Int32(1);
     if (!r || n < 0 || n >= kRoomViews) return;
     CView& v = r->r_view[size_t(n)];
-    v.visible = a.Real(2) >= 0.5;
+    v.visible = a.Bool(2);
     int32_t* fields[] = {&v.xview, &v.yview,   &v.wview,   &v.hview,  &v.xport,  &v.yport, &v.wport,
                          &v.hport, &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.index};
     for (int i = 0; i < 13; ++i) *fields[i] = a.Int32(3 + i);
 }
 ZV_FUNCTION(f_room_set_view_enabled) {
     CArgs a{args, argc};
-    if (CRoom* r = Res(a)) r->r_enableviews = a.Real(1) >= 0.5;
+    if (CRoom* r = Res(a)) r->r_enableviews = a.Bool(1);
 }
 ZV_FUNCTION(f_room_add) {
     result.SetReal(Room_Table().AddGenerated(std::make_unique<CRoom>(), "__newroom"));
@@ -260,7 +260,7 @@ ZV_FUNCTION(f_tile_find) {
     result.SetReal(-1);
     CRoom* r = RunningRoom();
     if (!r) return;
-    bool fg = a.Real(2) >= 0.5;
+    bool fg = a.Bool(2);
     for (const RTile& t : r->r_tile)
         if (Contains(t, a.Real(0), a.Real(1)) && (fg ? t.depth < 0 : t.depth >= 0))
             return result.SetReal(t.id);
@@ -269,7 +269,7 @@ ZV_FUNCTION(f_tile_delete_at) {
     CArgs a{args, argc};
     CRoom* r = RunningRoom();
     if (!r) return;
-    bool fg = a.Real(2) >= 0.5;
+    bool fg = a.Bool(2);
     double px = a.Real(0), py = a.Real(1);
     std::erase_if(r->r_tile, [&](const RTile& t) {
         bool in = t.x <= px && px <= t.x + t.w * t.xscale && t.y <= py && py <= t.y + t.h * t.yscale;
@@ -307,7 +307,7 @@ ZV_FUNCTION(f_tile_set_position) {
 }
 ZV_FUNCTION(f_tile_set_visible) {
     CArgs a{args, argc};
-    if (RTile* t = Tile(a)) t->visible = a.Real(1) >= 0.5;
+    if (RTile* t = Tile(a)) t->visible = a.Bool(1);
 }
 ZV_FUNCTION(f_tile_set_background) {
     CArgs a{args, argc};
@@ -338,7 +338,7 @@ ZV_FUNCTION(f_tile_set_scale) {
 }
 ZV_FUNCTION(f_tile_set_blend) {
     CArgs a{args, argc};
-    if (RTile* t = Tile(a)) t->blend = a.Int32(1);
+    if (RTile* t = Tile(a)) t->blend = a.Color(1);
 }
 ZV_FUNCTION(f_tile_set_alpha) {
     CArgs a{args, argc};
