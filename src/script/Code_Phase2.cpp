@@ -2,6 +2,10 @@
 #include "script/Script_State.h"
 #include "script/Script_Texts.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace {
 
 double ParseNumber(const std::string& s) {
@@ -14,22 +18,25 @@ double ParseNumber(const std::string& s) {
         }
         return v;
     }
-    // Digits after the first point add digit * 10^-k; any later point is ignored (1.2.3 is 1.23).
-    bool fraction = false;
-    double scale = 1;
+    // Digits after the first point add digit * 10^-k; any later point is ignored (1.2.3 is 1.23). The sum
+    // is taken exactly and rounded once, so a literal is the real nearest to what is written: 0.75 is
+    // exactly 0.75, and 0.3 is not the 0.1 + 0.2 that adding rounded tenths would give.
+    std::string digits;
+    digits.reserve(s.size() + 1);
+    bool point = false, whole = false;
     for (char c : s) {
         if (c == '.') {
-            fraction = true;
+            if (!point) digits += '.';
+            point = true;
             continue;
         }
-        int d = c - '0';
-        if (!fraction) {
-            v = v * 10 + d;
-        } else {
-            scale /= 10;
-            v += d * scale;
-        }
+        if (!point && c != '0') whole = true;
+        digits += c;
     }
+    if (digits.front() == '.') digits.insert(digits.begin(), '0');
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    // Too large to hold is infinite; too small to hold is 0.
+    if (ec == std::errc::result_out_of_range) v = whole ? HUGE_VAL : 0;
     return v;
 }
 

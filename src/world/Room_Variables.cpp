@@ -6,9 +6,11 @@
 #include "platform/Platform_Window.h"
 #include "world/Room_Main.h"
 #include "world/Room_Run.h"
+#include "core/Run_Error.h"
 #include "core/Run_Global.h"
 #include "core/Run_Request.h"
 #include "script/Variable_BuiltIn.h"
+#include "world/World_Texts.h"
 
 namespace {
 
@@ -53,7 +55,19 @@ bool GetRoomLast(CInstance*, int32_t, RValue& out) {
     }
 ZV_ROOM_GETTER(Width, r->r_width)
 ZV_ROOM_GETTER(Height, r->r_height)
-ZV_ROOM_FIELD(Speed, r->r_speed, r->r_speed = Round(v))
+ZV_ROOM_GETTER(Speed, r->r_speed)
+// A speed of 0 or less would stop the frame clock: it is refused and the old speed kept.
+bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
+    CRoom* r = RunningRoom();
+    if (!r) return true;
+    const int32_t speed = Round(v);
+    if (speed <= 0) {
+        ShowError(WorldText::RoomSpeedNotPositive, false);
+        return false;
+    }
+    r->r_speed = speed;
+    return true;
+}
 ZV_ROOM_FIELD(Persistent, r->r_persistent, r->r_persistent = Builtin_Bool(v))
 ZV_ROOM_FIELD(Color, r->r_color, r->r_color = Round(v))
 ZV_ROOM_FIELD(ShowColor, r->r_showcolor, r->r_showcolor = Builtin_Bool(v))

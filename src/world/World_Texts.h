@@ -36,5 +36,6 @@ inline constexpr const char* AfterLastRoom = "Moving to next room after the last
 inline constexpr const char* DuplicateRoom = "Trying to duplicate non-existing room.";
 inline constexpr const char* AssignRoom = "Error assigning a room.";
 inline constexpr const char* NoBackground = "Background does not exist.";
+inline constexpr const char* RoomSpeedNotPositive = "Trying to set the room speed to a value <= 0.";
 inline constexpr const char* NoTile = "Tile does not exist.";
 } // namespace WorldText

@@ -29,6 +29,13 @@ TEST_F(CompileTest, LiteralsAndSeparators) {
         {"return - - 3", "3"},
         {"return 7 mod 3 * 2", "2"},
         {"return ~0", "-1"},
+        // A literal is the real nearest to what is written, not a sum of rounded tenths.
+        {"return 0.75 * 200", "150"},
+        {"return 0.3", "0.29999999999999999"},
+        {"return 0.1 + 0.2 - 0.3", "5.5511151231257827e-17"},
+        {"return 007.50", "7.5"},
+        {"a = 0 switch (0.1 + 0.2) { case 0.3: a = 1 } return a", "0"},
+        {"a = 0 switch (0.5 + 0.25) { case 0.75: a = 1 } return a", "1"},
         {"", "0"},
     };
     cases[6].result = "\"say \"hi\"\"";

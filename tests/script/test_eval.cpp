@@ -36,8 +36,11 @@ TEST(EvalTool, PrintsResultsAndErrors) {
     EXPECT_NE(run.err.find("at position 5: Unknown variable q"), std::string::npos) << run.err;
     Outcome compile = Eval({"x = 1/0"});
     EXPECT_EQ(compile.code, 1);
-    EXPECT_EQ(compile.err.rfind("COMPILATION ERROR in string to be executed\rError in code at line 1:", 0),
-              0u);
+    // On a terminal each part of the message is a line of its own.
+    EXPECT_EQ(compile.err.rfind("COMPILATION ERROR in string to be executed\nError in code at line 1:\n", 0),
+              0u)
+        << compile.err;
+    EXPECT_EQ(compile.err.find('\r'), std::string::npos);
     EXPECT_NE(compile.err.find("Division by 0."), std::string::npos);
     EXPECT_EQ(Eval({}).code, 2);
     EXPECT_EQ(Eval({"--help"}).code, 0);

@@ -240,6 +240,15 @@ TEST_F(PathTest, SolidFollowersAdvanceAgainWhenTheWayClears) {
     EXPECT_NEAR(m->i_pathposition, 0.1, 1e-12);
 }
 
+// Exact corners give exact points: the literal 0.75 is exactly three quarters of the way.
+TEST_F(PathTest, PositionsOnStraightSegmentsComeOutExact) {
+    Exec("global.p = path_add(); path_set_closed(global.p, false); path_add_point(global.p, 0, 0, 100);"
+         "path_add_point(global.p, 100, 0, 100); path_add_point(global.p, 100, 100, 100)");
+    EXPECT_EQ(Exec("return path_get_y(global.p, 0.75)").val, 50);
+    EXPECT_EQ(Exec("return string(path_get_y(global.p, 0.75))").StdStr(), "50");
+    EXPECT_EQ(Exec("return path_get_x(global.p, 0.25)").val, 50);
+}
+
 TEST_F(PathTest, FunctionsReadAndChangePaths) {
     Exec("global.p = path_add(); path_set_closed(global.p, false);"
          "path_add_point(global.p, 0, 0, 100); path_add_point(global.p, 100, 0, 50);"

@@ -112,6 +112,29 @@ TEST_F(RoomTest, RoomOrderNavigationAndMissingRooms) {
               std::string::npos);
 }
 
+// A speed that rounds to 0 or less would stop the frame clock: it is refused, reported, and the old
+// speed stays; the assignment itself fails.
+TEST_F(RoomTest, ASpeedOfZeroOrLessIsRefused) {
+    Room("r");
+    Start();
+    Exec("room_speed = 45");
+    for (const char* bad : {"room_speed = 0", "room_speed = 0.4", "room_speed = -3"}) {
+        Run_Global().error_last.clear();
+        CCode code(bad, false);
+        CInstance temp(0, 0);
+        RValue r;
+        ASSERT_TRUE(code.Compile()) << bad;
+        EXPECT_FALSE(code.Execute(&temp, &temp, r)) << bad;
+        EXPECT_NE(Code_ErrorText().find("Cannot assign to the variable"), std::string::npos)
+            << Code_ErrorText();
+        Code_ClearError();
+        EXPECT_EQ(Run_Global().error_last, "Trying to set the room speed to a value <= 0.") << bad;
+        EXPECT_EQ(Exec("return room_speed").val, 45) << bad;
+    }
+    Exec("room_speed = 0.6");
+    EXPECT_EQ(Exec("return room_speed").val, 1);
+}
+
 TEST_F(RoomTest, TilesOfTheRunningRoom) {
     auto bg = std::make_unique<CBackground>();
     Background_Table().Add(std::move(bg), "bg");
