@@ -51,19 +51,8 @@ void Room_ScrollBackgrounds();
 void Event_NoMoreLives();
 void Event_NoMoreHealth();
 
-// Frame phases; the bool ones report whether the frame must stop (a room request is pending).
+// The frame's phases around its event phases (those the world lists with the event kinds).
 void Frame_SavePrevious();
-void Frame_BeginStep();
-void Frame_TimeLines();
-void Frame_Alarms();
-void Frame_Keyboard();
-void Frame_Joystick();
-void Frame_Mouse();
-void Frame_Step();
-void Frame_Motion();
-void Frame_Outside();
-void Frame_Collisions();
-void Frame_EndStep();
 void Frame_Particles();
 void Frame_RemoveDestroyed();
 void Frame_Animation();

@@ -12,6 +12,7 @@
 #include "core/Run_Hooks.h"
 #include "driver/Runner_Texts.h"
 #include "core/Run_Request.h"
+#include "world/Event_Kinds.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,19 +83,10 @@ void EndFrame() {
 
 // Each event phase may request a room change, which skips the rest of the frame; the phases that run
 // no events of their own never stop it.
+#define ZV_EVENT_PHASE(Routine, name) {name, Frame_##Routine, true},
 constexpr FramePhase kFramePhases[] = {
     {"previous positions", Frame_SavePrevious, false},
-    {"begin step", Frame_BeginStep, true},
-    {"time lines", Frame_TimeLines, true},
-    {"alarms", Frame_Alarms, true},
-    {"keyboard", Frame_Keyboard, true},
-    {"joystick", Frame_Joystick, true},
-    {"mouse", Frame_Mouse, true},
-    {"step", Frame_Step, true},
-    {"motion", Frame_Motion, true}, // end-of-path events
-    {"outside", Frame_Outside, true},
-    {"collisions", Frame_Collisions, true},
-    {"end step", Frame_EndStep, true},
+    ZV_EVENT_PHASES(ZV_EVENT_PHASE) // begin step to end step
     {"particles", Frame_Particles, false},
     {"remove destroyed", Frame_RemoveDestroyed, false},
     {"draw", DrawIfAutomatic, false},
@@ -102,6 +94,7 @@ constexpr FramePhase kFramePhases[] = {
     {"animation", Frame_Animation, false},
     {"end of frame", EndFrame, false},
 };
+#undef ZV_EVENT_PHASE
 
 } // namespace
 

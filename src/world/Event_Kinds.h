@@ -1,6 +1,7 @@
 // The one list of event kinds, and beside it the numbers of the kinds whose numbers have names of their
 // own. From these lists come the kinds' and numbers' enums, the headings errors show, the ev_ constants
-// game code names and the lists the frame dispatches events from.
+// game code names and the lists the frame dispatches events from; the frame's phases that dispatch
+// them are listed last.
 #pragma once
 
 #include <cstdint>
@@ -145,6 +146,26 @@ enum : int32_t {
     EV_OTHER_BOUNDARY_VIEW0 = 50,
 };
 
+// The frame's event phases, in the order the frame runs them: X(Routine, name). Each dispatches events
+// to the instances (Frame_<Routine>, in Run_Handle_*.cpp), and a room change, restart, end or load that
+// one requests ends the frame after it. The driver's table of the frame's phases takes them from here.
+#define ZV_EVENT_PHASES(X)                                                                                   \
+    X(BeginStep, "begin step")                                                                               \
+    X(TimeLines, "time lines")                                                                               \
+    X(Alarms, "alarms")                                                                                      \
+    X(Keyboard, "keyboard")                                                                                  \
+    X(Joystick, "joystick")                                                                                  \
+    X(Mouse, "mouse")                                                                                        \
+    X(Step, "step")                                                                                          \
+    X(Motion, "motion") /* end-of-path events */                                                             \
+    X(Outside, "outside")                                                                                    \
+    X(Collisions, "collisions")                                                                              \
+    X(EndStep, "end step")
+
+#define ZV_EVENT_PHASE_DECLARE(Routine, name) void Frame_##Routine();
+ZV_EVENT_PHASES(ZV_EVENT_PHASE_DECLARE)
+
+#undef ZV_EVENT_PHASE_DECLARE
 #undef ZV_EVENT_ENUM
 #undef ZV_EVENT_STEP_ENUM
 #undef ZV_EVENT_MOUSE_ENUM

@@ -23,8 +23,10 @@
 namespace {
 
 constexpr int kStop = 10000000;
-// Highest event number with a list, per kind; the trigger kind follows the trigger table.
-constexpr int32_t kListTop[kEventKinds] = {0, 0, 12, 16, -1, 128, 128, 128, 0, 128, 128, -1};
+// Highest event number with a list, per kind, from the event list.
+#define ZV_LISTS_TOP(Enum, name, value, listsTop, ...) listsTop,
+constexpr int32_t kListTop[kEventKinds] = {ZV_EVENT_KINDS(ZV_LISTS_TOP)};
+#undef ZV_LISTS_TOP
 
 const std::vector<int32_t> kNoObjects;
 
@@ -272,7 +274,7 @@ void Event_RebuildLists() {
     const auto& objects = Object_Table();
     w.lists.assign(kEventKinds, {});
     for (int32_t k = 0; k < kEventKinds; ++k) {
-        int32_t top = k == EV_TRIGGER ? Trigger_Table().Count() - 1 : kListTop[k];
+        int32_t top = kListTop[k] == kEventListsPerTrigger ? Trigger_Table().Count() - 1 : kListTop[k];
         if (top < 0) continue;
         auto& byNumber = w.lists[size_t(k)];
         byNumber.assign(size_t(top) + 1, {});

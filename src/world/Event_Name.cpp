@@ -2,6 +2,7 @@
 #include "core/Resource_Table.h"
 #include "script/Code_Function.h"
 #include "world/Object_Class.h"
+#include "world/Room_Class.h"
 #include "world/Trigger_Class.h"
 #include "world/World_Run.h"
 
@@ -68,37 +69,53 @@ std::string KeyName(int32_t k) {
     return "<unknown>";
 }
 
+struct RNumberHeading {
+    int32_t number;
+    const char* heading; // null: no heading of its own
+};
+
+#define ZV_NUMBER_HEADING(Enum, name, value, heading) {value, heading},
+const RNumberHeading kStepHeadings[] = {ZV_EVENT_STEP_NUMBERS(ZV_NUMBER_HEADING)};
+const RNumberHeading kMouseHeadings[] = {ZV_EVENT_MOUSE_NUMBERS(ZV_NUMBER_HEADING)};
+const RNumberHeading kOtherHeadings[] = {ZV_EVENT_OTHER_NUMBERS(ZV_NUMBER_HEADING)};
+#undef ZV_NUMBER_HEADING
+
+template <size_t N> const char* FindHeading(const RNumberHeading (&list)[N], int32_t n) {
+    for (const RNumberHeading& h : list)
+        if (h.number == n) return h.heading;
+    return nullptr;
+}
+
+std::string StepName(int32_t n) {
+    const char* heading = FindHeading(kStepHeadings, n);
+    return heading ? heading : "<unknown>";
+}
+
 std::string MouseName(int32_t n) {
-    static const char* const kFirst[] = {"Left Button",     "Right Button",  "Middle Button",
-                                         "No Button",       "Left Pressed",  "Right Pressed",
-                                         "Middle Pressed",  "Left Released", "Right Released",
-                                         "Middle Released", "Mouse Enter",   "Mouse Leave"};
-    static const char* const kGlobal[] = {
-        "Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
-        "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
-        "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
-    static const char* const kDirs[] = {"Left", "Right", "Up", "Down"};
-    if (n >= 0 && n <= 11) return kFirst[n];
-    if (n >= 16 && n <= 19) return std::string("Joystick 1 ") + kDirs[n - 16];
-    if (n >= 21 && n <= 28) return "Joystick 1 Button " + std::to_string(n - 20);
-    if (n >= 31 && n <= 34) return std::string("Joystick 2 ") + kDirs[n - 31];
-    if (n >= 36 && n <= 43) return "Joystick 2 Button " + std::to_string(n - 35);
-    if (n >= 50 && n <= 58) return kGlobal[n - 50];
-    if (n == 60) return "Mouse Wheel Up";
-    if (n == 61) return "Mouse Wheel Down";
-    return "<unknown>";
+    const char* heading = FindHeading(kMouseHeadings, n);
+    return heading ? heading : "<unknown>";
 }
 
 std::string OtherName(int32_t n) {
-    static const char* const kFirst[] = {
-        "Outside Room", "Intersect Boundary", "Game Start",    "Game End",    "Room Start",
-        "Room End",     "No More Lives",      "Animation End", "End Of Path", "No More Health"};
-    if (n >= 0 && n <= 9) return kFirst[n];
-    if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
-    if (n == 30) return "Close Button";
-    if (n >= 40 && n <= 47) return "Outside View " + std::to_string(n - 40);
-    if (n >= 50 && n <= 57) return "Boundary View " + std::to_string(n - 50);
+    if (const char* heading = FindHeading(kOtherHeadings, n)) return heading;
+    if (n >= EV_OTHER_OUTSIDE_VIEW0 && n < EV_OTHER_OUTSIDE_VIEW0 + kRoomViews)
+        return "Outside View " + std::to_string(n - EV_OTHER_OUTSIDE_VIEW0);
+    if (n >= EV_OTHER_BOUNDARY_VIEW0 && n < EV_OTHER_BOUNDARY_VIEW0 + kRoomViews)
+        return "Boundary View " + std::to_string(n - EV_OTHER_BOUNDARY_VIEW0);
     return "<unknown>";
+}
+
+std::string NoNumber(int32_t) {
+    return {};
+}
+std::string Number(int32_t n) {
+    return std::to_string(n);
+}
+std::string ObjectName(int32_t n) {
+    return Object_Table().Exists(n) ? Object_Table().names[size_t(n)] : std::string("<undefined>");
+}
+std::string TriggerName(int32_t n) {
+    return Trigger_Name(n);
 }
 
 // The constants of the kinds and of the numbers that have names, from the event lists.
@@ -117,34 +134,11 @@ ZV_CONSTANT_FAMILY(Events, kEventConstants);
 
 std::string Event_Name(int32_t kind, int32_t number) {
     switch (kind) {
-    case EV_CREATE:
-        return "Create Event";
-    case EV_DESTROY:
-        return "Destroy Event";
-    case EV_ALARM:
-        return "Alarm Event for alarm " + std::to_string(number);
-    case EV_STEP: {
-        const char* step = number == 0 ? "" : number == 1 ? "Begin" : number == 2 ? "End" : "<unknown>";
-        return std::string(step) + " Step Event";
-    }
-    case EV_COLLISION:
-        return "Collision Event with object " + (Object_Table().Exists(number)
-                                                     ? Object_Table().names[size_t(number)]
-                                                     : std::string("<undefined>"));
-    case EV_KEYBOARD:
-        return "Keyboard Event for " + KeyName(number) + " Key";
-    case EV_MOUSE:
-        return "Mouse Event for " + MouseName(number);
-    case EV_OTHER:
-        return "Other Event: " + OtherName(number);
-    case EV_DRAW:
-        return "Draw Event";
-    case EV_KEYPRESS:
-        return "Key Press Event for " + KeyName(number) + " Key";
-    case EV_KEYRELEASE:
-        return "Key Release Event for " + KeyName(number) + " Key";
-    case EV_TRIGGER:
-        return "Trigger Event: " + Trigger_Name(number);
+#define ZV_HEADING(Enum, name, value, listsTop, before, numberName, after)                                   \
+    case EV_##Enum:                                                                                          \
+        return before + numberName(number) + after;
+        ZV_EVENT_KINDS(ZV_HEADING)
+#undef ZV_HEADING
     default:
         return "<Unknown Event>";
     }

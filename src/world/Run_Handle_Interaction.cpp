@@ -53,13 +53,19 @@ void Frame_Keyboard() {
     KeyPass(EV_KEYRELEASE, &in.KeyReleased, nullptr);
 }
 
-// Joystick 1 gives the events from 16 (left, right, up, down, then buttons 1-8 from 21), joystick 2
-// the same from 31. A joystick that does not answer the poll gives none.
+// Each joystick gives its left, right, up and down events, then those of buttons 1-8. A joystick that
+// does not answer the poll gives none.
+static_assert(EV_MOUSE_JOYSTICK1_DOWN - EV_MOUSE_JOYSTICK1_LEFT == 3 &&
+                  EV_MOUSE_JOYSTICK2_DOWN - EV_MOUSE_JOYSTICK2_LEFT == 3 &&
+                  EV_MOUSE_JOYSTICK1_BUTTON8 - EV_MOUSE_JOYSTICK1_BUTTON1 == 7 &&
+                  EV_MOUSE_JOYSTICK2_BUTTON8 - EV_MOUSE_JOYSTICK2_BUTTON1 == 7,
+              "each joystick's directions and buttons follow one another");
 void Frame_Joystick() {
     for (int32_t id = 1; id <= 2; ++id) {
         PlatformJoystickState js;
         if (!Platform_JoystickPoll(id, js)) continue;
-        const int32_t first = id == 1 ? 16 : 31;
+        const int32_t first = id == 1 ? EV_MOUSE_JOYSTICK1_LEFT : EV_MOUSE_JOYSTICK2_LEFT;
+        const int32_t firstButton = id == 1 ? EV_MOUSE_JOYSTICK1_BUTTON1 : EV_MOUSE_JOYSTICK2_BUTTON1;
         const uint32_t x = js.axis[0], y = js.axis[1];
         const bool directions[4] = {(x < kJoystickLow), (x > kJoystickHigh), (y < kJoystickLow),
                                     (y > kJoystickHigh)};
@@ -70,12 +76,20 @@ void Frame_Joystick() {
         }
         for (int32_t b = 0; b < 8; ++b) {
             if (!(js.buttons & (1u << b))) continue;
-            Dispatch_ForAll(EV_MOUSE, first + 5 + b);
+            Dispatch_ForAll(EV_MOUSE, firstButton + b);
             if (World_Pending()) return;
         }
     }
 }
 
+// Buttons 1-3 (left, right, middle) follow one another in each group of mouse events.
+static_assert(EV_MOUSE_MIDDLE_BUTTON - EV_MOUSE_LEFT_BUTTON == 2 &&
+                  EV_MOUSE_MIDDLE_PRESS - EV_MOUSE_LEFT_PRESS == 2 &&
+                  EV_MOUSE_MIDDLE_RELEASE - EV_MOUSE_LEFT_RELEASE == 2 &&
+                  EV_MOUSE_GLOBAL_MIDDLE_BUTTON - EV_MOUSE_GLOBAL_LEFT_BUTTON == 2 &&
+                  EV_MOUSE_GLOBAL_MIDDLE_PRESS - EV_MOUSE_GLOBAL_LEFT_PRESS == 2 &&
+                  EV_MOUSE_GLOBAL_MIDDLE_RELEASE - EV_MOUSE_GLOBAL_LEFT_RELEASE == 2,
+              "the mouse buttons follow one another");
 void Frame_Mouse() {
     InputState& in = Run_Global().Input;
     in.MouseXPrevious = in.MouseX;
@@ -88,37 +102,37 @@ void Frame_Mouse() {
     for (int32_t b = 1; b <= 3; ++b) {
         if (!in.MouseHeld[size_t(b)] && !in.MousePressed[size_t(b)]) continue;
         any = true;
-        Dispatch_ForAll(EV_MOUSE, b - 1, Under, &m);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_LEFT_BUTTON + b - 1, Under, &m);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_MOUSE, 49 + b);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_GLOBAL_LEFT_BUTTON + b - 1);
         if (World_Pending()) return;
     }
-    if (!any) Dispatch_ForAll(EV_MOUSE, 3, Under, &m);
+    if (!any) Dispatch_ForAll(EV_MOUSE, EV_MOUSE_NO_BUTTON, Under, &m);
     if (World_Pending()) return;
     for (int32_t b = 1; b <= 3; ++b) {
         if (!in.MousePressed[size_t(b)]) continue;
-        Dispatch_ForAll(EV_MOUSE, 3 + b, Under, &m);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_LEFT_PRESS + b - 1, Under, &m);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_MOUSE, 12);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_GLOBAL_PRESS);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_MOUSE, 52 + b);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_GLOBAL_LEFT_PRESS + b - 1);
         if (World_Pending()) return;
     }
     for (int32_t b = 1; b <= 3; ++b) {
         if (!in.MouseReleased[size_t(b)]) continue;
-        Dispatch_ForAll(EV_MOUSE, 6 + b, Under, &m);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_LEFT_RELEASE + b - 1, Under, &m);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_MOUSE, 13);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_GLOBAL_RELEASE);
         if (World_Pending()) return;
-        Dispatch_ForAll(EV_MOUSE, 55 + b);
+        Dispatch_ForAll(EV_MOUSE, EV_MOUSE_GLOBAL_LEFT_RELEASE + b - 1);
         if (World_Pending()) return;
     }
     EnterLeave el{m, {in.MouseXPrevious, in.MouseYPrevious}};
-    Dispatch_ForAll(EV_MOUSE, 10, Entered, &el);
+    Dispatch_ForAll(EV_MOUSE, EV_MOUSE_ENTER, Entered, &el);
     if (World_Pending()) return;
-    Dispatch_ForAll(EV_MOUSE, 11, Left, &el);
+    Dispatch_ForAll(EV_MOUSE, EV_MOUSE_LEAVE, Left, &el);
     if (World_Pending()) return;
-    if (in.WheelUp) Dispatch_ForAll(EV_MOUSE, 60);
+    if (in.WheelUp) Dispatch_ForAll(EV_MOUSE, EV_MOUSE_WHEEL_UP);
     if (World_Pending()) return;
-    if (in.WheelDown) Dispatch_ForAll(EV_MOUSE, 61);
+    if (in.WheelDown) Dispatch_ForAll(EV_MOUSE, EV_MOUSE_WHEEL_DOWN);
 }

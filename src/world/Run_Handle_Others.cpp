@@ -115,13 +115,13 @@ void Frame_SavePrevious() {
 }
 
 void Frame_BeginStep() {
-    StepPhase(TRIGGER_BEGIN, 1);
+    StepPhase(TRIGGER_BEGIN, EV_STEP_BEGIN);
 }
 void Frame_Step() {
-    StepPhase(TRIGGER_MIDDLE, 0);
+    StepPhase(TRIGGER_MIDDLE, EV_STEP_NORMAL);
 }
 void Frame_EndStep() {
-    StepPhase(TRIGGER_END, 2);
+    StepPhase(TRIGGER_END, EV_STEP_END);
 }
 
 void Frame_Alarms() {

@@ -146,6 +146,41 @@ TEST_F(EventTest, ErrorsNameTheEventAndObject) {
     EXPECT_EQ(Event_Name(EV_TRIGGER, 4), "Trigger Event: <Deleted>");
 }
 
+// The headings come from the event list: every kind, and the named numbers at the ends of their ranges.
+TEST_F(EventTest, HeadingsOfEveryKind) {
+    Object("obj_a");
+    const struct {
+        int32_t kind, number;
+        const char* heading;
+    } cases[] = {
+        {EV_CREATE, 0, "Create Event"},
+        {EV_DESTROY, 0, "Destroy Event"},
+        {EV_ALARM, 11, "Alarm Event for alarm 11"},
+        {EV_STEP, EV_STEP_BEGIN, "Begin Step Event"},
+        {EV_STEP, EV_STEP_END, "End Step Event"},
+        {EV_STEP, 3, "<unknown> Step Event"},
+        {EV_COLLISION, 0, "Collision Event with object obj_a"},
+        {EV_COLLISION, 9, "Collision Event with object <undefined>"},
+        {EV_KEYBOARD, 13, "Keyboard Event for <Enter> Key"},
+        {EV_KEYRELEASE, 112, "Key Release Event for F1 Key"},
+        {EV_MOUSE, EV_MOUSE_LEFT_BUTTON, "Mouse Event for Left Button"},
+        {EV_MOUSE, EV_MOUSE_LEAVE, "Mouse Event for Mouse Leave"},
+        {EV_MOUSE, EV_MOUSE_JOYSTICK2_BUTTON8, "Mouse Event for Joystick 2 Button 8"},
+        {EV_MOUSE, EV_MOUSE_GLOBAL_MIDDLE_RELEASE, "Mouse Event for Glob Middle Released"},
+        {EV_MOUSE, EV_MOUSE_WHEEL_DOWN, "Mouse Event for Mouse Wheel Down"},
+        {EV_MOUSE, 20, "Mouse Event for <unknown>"},
+        {EV_OTHER, EV_OTHER_OUTSIDE, "Other Event: Outside Room"},
+        {EV_OTHER, EV_OTHER_USER0 + 15, "Other Event: User Defined 15"},
+        {EV_OTHER, EV_OTHER_CLOSE_BUTTON, "Other Event: Close Button"},
+        {EV_OTHER, EV_OTHER_OUTSIDE_VIEW0, "Other Event: Outside View 0"},
+        {EV_OTHER, 48, "Other Event: <unknown>"},
+        {EV_DRAW, 0, "Draw Event"},
+        {kEventKinds, 0, "<Unknown Event>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Event_Name(c.kind, c.number), c.heading) << c.kind << " " << c.number;
+}
+
 TEST_F(EventTest, ObjectsAndTimeLinesChangedWhileTheGameRuns) {
     int a = Object("a");
     Object("b"); // named in the code below

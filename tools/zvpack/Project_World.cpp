@@ -104,9 +104,9 @@ const NamedEvent kNamedEvents[] = {
     {EV_OTHER, 30, "close_button"},
 };
 
-const char* const kKindNames[kEventKinds] = {"create",    "destroy",  "alarm",      "step",
-                                             "collision", "keyboard", "mouse",      "other",
-                                             "draw",      "keypress", "keyrelease", "trigger"};
+#define ZV_KIND_NAME(Enum, name, ...) #name,
+const char* const kKindNames[kEventKinds] = {ZV_EVENT_KINDS(ZV_KIND_NAME)};
+#undef ZV_KIND_NAME
 
 bool AllDigits(const std::string& s) {
     if (s.empty() || s.size() > 9) return false;
