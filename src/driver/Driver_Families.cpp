@@ -74,8 +74,8 @@ const RFunctionFamily* const kFunctionFamilies[] = {ZV_FUNCTION_FAMILIES(ZV_ADDR
 
 } // namespace
 
-// Every subsystem's variable accessor table; the order of the variables themselves comes from the
-// script engine's name list, not from this one.
+// Every family of built-in variables, each listing its variables once beside their getters and setters.
+// Ids follow this order and each family's own, every global variable before those of an instance.
 #define ZV_VARIABLE_FAMILIES(X)                                                                              \
     X(Script) X(Game) X(Room) X(World) X(Dates) X(Graphics) X(Transitions) X(Files) X(System)
 

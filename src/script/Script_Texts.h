@@ -13,14 +13,6 @@ inline std::string RegisteredTwice(std::string_view name, const char* kind1, con
     return "The built-in name \"" + std::string(name) + "\" is registered twice: as a " + kind1 +
            " of the family " + family1 + " and as a " + kind2 + " of the family " + family2 + ".";
 }
-inline std::string ListedTwice(std::string_view name) {
-    return "The built-in variable \"" + std::string(name) +
-           "\" is listed twice in the order of built-in variables.";
-}
-inline std::string WithoutPlace(std::string_view name) {
-    return "The built-in variable \"" + std::string(name) +
-           "\" has no place in the order of built-in variables.";
-}
 // Compiler and run-time messages of game code.
 inline constexpr const char* AssignmentExpected = "Assignment operator expected.";
 inline constexpr const char* RedeclareBuiltin = "Cannot redeclare a builtin variable.";

@@ -163,6 +163,9 @@ bool GetViewCurrent(CInstance*, int32_t, RValue& out) {
     { name, Get##Name, Set##Name }
 #define ZV_RO(name, Name)                                                                                    \
     { name, Get##Name, nullptr }
+// One per background or view, 0 .. 7.
+#define ZV_RW_ARRAY(name, Name)                                                                              \
+    { name, Get##Name, Set##Name, kBuiltinArray }
 const RBuiltinAccessor kRoomVariables[] = {
     ZV_RW("room", Room),
     ZV_RO("room_first", RoomFirst),
@@ -174,41 +177,42 @@ const RBuiltinAccessor kRoomVariables[] = {
     ZV_RW("room_persistent", RoomPersistent),
     ZV_RW("background_color", RoomColor),
     ZV_RW("background_showcolor", RoomShowColor),
-    ZV_RW("background_visible", BackVisible),
-    ZV_RW("background_foreground", BackForeground),
-    ZV_RW("background_index", BackIndex),
-    ZV_RW("background_x", BackX),
-    ZV_RW("background_y", BackY),
-    {"background_width", GetBackSize<false>, nullptr},
-    {"background_height", GetBackSize<true>, nullptr},
-    ZV_RW("background_htiled", BackHTiled),
-    ZV_RW("background_vtiled", BackVTiled),
-    ZV_RW("background_xscale", BackXScale),
-    ZV_RW("background_yscale", BackYScale),
-    ZV_RW("background_hspeed", BackHSpeed),
-    ZV_RW("background_vspeed", BackVSpeed),
-    ZV_RW("background_blend", BackBlend),
-    ZV_RW("background_alpha", BackAlpha),
+    ZV_RW_ARRAY("background_visible", BackVisible),
+    ZV_RW_ARRAY("background_foreground", BackForeground),
+    ZV_RW_ARRAY("background_index", BackIndex),
+    ZV_RW_ARRAY("background_x", BackX),
+    ZV_RW_ARRAY("background_y", BackY),
+    {"background_width", GetBackSize<false>, nullptr, kBuiltinArray},
+    {"background_height", GetBackSize<true>, nullptr, kBuiltinArray},
+    ZV_RW_ARRAY("background_htiled", BackHTiled),
+    ZV_RW_ARRAY("background_vtiled", BackVTiled),
+    ZV_RW_ARRAY("background_xscale", BackXScale),
+    ZV_RW_ARRAY("background_yscale", BackYScale),
+    ZV_RW_ARRAY("background_hspeed", BackHSpeed),
+    ZV_RW_ARRAY("background_vspeed", BackVSpeed),
+    ZV_RW_ARRAY("background_blend", BackBlend),
+    ZV_RW_ARRAY("background_alpha", BackAlpha),
     ZV_RW("view_enabled", RoomViewsEnabled),
     ZV_RO("view_current", ViewCurrent),
-    ZV_RW("view_visible", ViewVisible),
-    ZV_RW("view_xview", ViewXView),
-    ZV_RW("view_yview", ViewYView),
-    ZV_RW("view_wview", ViewWView),
-    ZV_RW("view_hview", ViewHView),
-    ZV_RW("view_xport", ViewXPort),
-    ZV_RW("view_yport", ViewYPort),
-    ZV_RW("view_wport", ViewWPort),
-    ZV_RW("view_hport", ViewHPort),
-    ZV_RW("view_angle", ViewAngle),
-    ZV_RW("view_hborder", ViewHBorder),
-    ZV_RW("view_vborder", ViewVBorder),
-    ZV_RW("view_hspeed", ViewHSpeed),
-    ZV_RW("view_vspeed", ViewVSpeed),
-    ZV_RW("view_object", ViewObject),
+    ZV_RW_ARRAY("view_visible", ViewVisible),
+    ZV_RW_ARRAY("view_xview", ViewXView),
+    ZV_RW_ARRAY("view_yview", ViewYView),
+    ZV_RW_ARRAY("view_wview", ViewWView),
+    ZV_RW_ARRAY("view_hview", ViewHView),
+    ZV_RW_ARRAY("view_xport", ViewXPort),
+    ZV_RW_ARRAY("view_yport", ViewYPort),
+    ZV_RW_ARRAY("view_wport", ViewWPort),
+    ZV_RW_ARRAY("view_hport", ViewHPort),
+    ZV_RW_ARRAY("view_angle", ViewAngle),
+    ZV_RW_ARRAY("view_hborder", ViewHBorder),
+    ZV_RW_ARRAY("view_vborder", ViewVBorder),
+    ZV_RW_ARRAY("view_hspeed", ViewHSpeed),
+    ZV_RW_ARRAY("view_vspeed", ViewVSpeed),
+    ZV_RW_ARRAY("view_object", ViewObject),
 };
 #undef ZV_RW
 #undef ZV_RO
+#undef ZV_RW_ARRAY
 
 } // namespace
 

@@ -172,10 +172,11 @@ template <bool Y> bool GetMouse(CInstance*, int32_t, RValue& out) {
     return true;
 }
 
+// The mouse and the running event, then the variables of an instance.
 #define ZV_RW(name, Name)                                                                                    \
-    { name, Get##Name, Set##Name }
+    { name, Get##Name, Set##Name, kBuiltinInstance }
 #define ZV_RO(name, Name)                                                                                    \
-    { name, Get##Name, nullptr }
+    { name, Get##Name, nullptr, kBuiltinInstance }
 const RBuiltinAccessor kWorldVariables[] = {
     {"mouse_x", GetMouse<false>, nullptr},
     {"mouse_y", GetMouse<true>, nullptr},
@@ -196,7 +197,7 @@ const RBuiltinAccessor kWorldVariables[] = {
     ZV_RW("friction", Friction),
     ZV_RW("gravity", Gravity),
     ZV_RW("gravity_direction", GravityDir),
-    ZV_RW("alarm", Alarm),
+    {"alarm", GetAlarm, SetAlarm, kBuiltinInstance | kBuiltinArray},
     ZV_RW("solid", Solid),
     ZV_RW("visible", Visible),
     ZV_RW("persistent", Persistent),
@@ -209,10 +210,10 @@ const RBuiltinAccessor kWorldVariables[] = {
     ZV_RW("image_index", ImageIndex),
     ZV_RW("image_single", ImageSingle),
     ZV_RO("image_number", ImageNumber),
-    {"sprite_width", GetSpriteMeasure<0>, nullptr},
-    {"sprite_height", GetSpriteMeasure<1>, nullptr},
-    {"sprite_xoffset", GetSpriteMeasure<2>, nullptr},
-    {"sprite_yoffset", GetSpriteMeasure<3>, nullptr},
+    {"sprite_width", GetSpriteMeasure<0>, nullptr, kBuiltinInstance},
+    {"sprite_height", GetSpriteMeasure<1>, nullptr, kBuiltinInstance},
+    {"sprite_xoffset", GetSpriteMeasure<2>, nullptr, kBuiltinInstance},
+    {"sprite_yoffset", GetSpriteMeasure<3>, nullptr, kBuiltinInstance},
     ZV_RW("image_xscale", ImageXScale),
     ZV_RW("image_yscale", ImageYScale),
     ZV_RW("image_angle", ImageAngle),

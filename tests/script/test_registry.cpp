@@ -194,6 +194,33 @@ TEST_F(RegistryTest, EveryBuiltinNameIsRegisteredOnce) {
         EXPECT_GE(Variable_BuiltinId(name), 0) << name;
 }
 
+// A name two installed families list stops start-up naming both, the first family keeping it; a
+// constant may not take a variable's name either.
+TEST_F(RegistryTest, FamiliesListingOneNameTwice) {
+    static const RConstantEntry kFirst[] = {{"listed_twice", 1}, {"x", 2}};
+    static const RConstantEntry kSecond[] = {{"listed_twice", 3}};
+    static const RConstantFamily first{"First", kFirst, 2}, second{"Second", kSecond, 1};
+    static const RConstantFamily* const constants[] = {&first, &second};
+    struct Restore {
+        RBuiltinFamilies saved = Script_BuiltinFamilies();
+        ~Restore() { Script_SetBuiltinFamilies(saved); }
+    } restore;
+    RBuiltinFamilies families = restore.saved;
+    families.constants = constants;
+    families.constantCount = 2;
+    Script_SetBuiltinFamilies(families);
+    CRunStateScope fresh;
+    EXPECT_EQ(
+        Function_RegistryErrors(),
+        "The built-in name \"x\" is registered twice: as a variable of the family World and as a constant "
+        "of the family First.\n"
+        "The built-in name \"listed_twice\" is registered twice: as a constant of the family First and as "
+        "a constant of the family Second.\n");
+    RValue value;
+    EXPECT_TRUE(Constant_Find("listed_twice", value));
+    EXPECT_EQ(value.val, 1);
+}
+
 TEST_F(RegistryTest, ASecondRegistrationNamesBothPlaces) {
     CScriptState& st = ScriptState();
     EXPECT_FALSE(st.ClaimName("lives", "variable", "World"));

@@ -4,6 +4,7 @@
 #include "core/Support_Stream.h"
 #include "script/Variable_BuiltIn.h"
 
+#include <algorithm>
 #include <cmath>
 
 using VariableTest = ScriptTest;
@@ -122,4 +123,10 @@ TEST_F(VariableTest, CoreGlobals) {
     // Globals come before the instance's own built-ins, in the fixed order.
     EXPECT_LT(Variable_BuiltinId("score"), Variable_BuiltinId("error_occurred"));
     EXPECT_LT(Variable_BuiltinId("argument_count"), Variable_BuiltinId("transition_kind"));
+    // Every family's global variables come before the first variable of an instance, whatever family
+    // lists it; the traits the families give stay with the variables.
+    const std::vector<RBuiltinVariable>& b = ScriptState().builtins;
+    EXPECT_TRUE(std::is_partitioned(
+        b.begin(), b.end(), [](const RBuiltinVariable& v) { return !(v.traits & kBuiltinInstance); }));
+    EXPECT_EQ(b[size_t(Variable_BuiltinId("alarm"))].traits, kBuiltinInstance | kBuiltinArray);
 }
