@@ -18,6 +18,20 @@ std::string Value_ToString(const RValue& v);
     void name([[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,                           \
               [[maybe_unused]] int32_t argc, [[maybe_unused]] RValue& result, [[maybe_unused]] RValue* args)
 
+// The conversions of one value, as CArgs applies them to arguments and the built-in variables' setters to
+// what is written to them, so a value means the same passed or assigned.
+inline int32_t Arg_Int32(const RValue& v) {
+    const int64_t r = Value_Round(v.val);
+    return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+}
+inline int32_t Arg_Count(const RValue& v) {
+    const int64_t r = Value_Round(v.val);
+    return r > INT32_MAX ? INT32_MAX : r < 0 ? 0 : int32_t(r);
+}
+inline int32_t Arg_Color(const RValue& v) {
+    return int32_t(Value_Round(v.val) & 0xFFFFFF);
+}
+
 // How every built-in routine reads its arguments. The one set of conversions, so that an argument
 // means the same in every family:
 // - a real where a string is expected is the empty text; a string where a real is expected is its real
@@ -36,19 +50,13 @@ struct CArgs {
     double Real(int i) const { return a[i].val; }
     int64_t Int(int i) const { return Value_Round(a[i].val); }
     // Indices, ids, kinds, counts that may be negative: rounded and held to the 32-bit range.
-    int32_t Int32(int i) const {
-        const int64_t r = Value_Round(a[i].val);
-        return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
-    }
+    int32_t Int32(int i) const { return Arg_Int32(a[i]); }
     // Sizes and counts: rounded and held to 0 .. INT32_MAX (a negative size is an empty one).
-    int32_t Count(int i) const {
-        const int64_t r = Value_Round(a[i].val);
-        return r > INT32_MAX ? INT32_MAX : r < 0 ? 0 : int32_t(r);
-    }
+    int32_t Count(int i) const { return Arg_Count(a[i]); }
     // Seeds and bit patterns: the low 32 bits of the rounded value.
     uint32_t Bits(int i) const { return uint32_t(Value_Round(a[i].val)); }
     // A colour 0x00BBGGRR: the low 24 bits of the rounded value.
-    int32_t Color(int i) const { return int32_t(Value_Round(a[i].val) & 0xFFFFFF); }
+    int32_t Color(int i) const { return Arg_Color(a[i]); }
     bool Bool(int i) const { return Value_IsTrue(a[i].val); }
     // The flag of the few arguments taken as a rounded integer: true from 1, so one half is false.
     bool RoundedBool(int i) const { return Value_Round(a[i].val) >= 1; }

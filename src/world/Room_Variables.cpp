@@ -9,13 +9,15 @@
 #include "core/Run_Error.h"
 #include "core/Run_Global.h"
 #include "core/Run_Request.h"
+#include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/World_Texts.h"
 
 namespace {
 
+// A value written converts as the same value passed to a function would.
 int32_t Round(const RValue& v) {
-    return Value_RoundInt(v.val);
+    return Arg_Int32(v);
 }
 
 CRoom* RunningRoom() {
@@ -69,7 +71,7 @@ bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
     return true;
 }
 ZV_ROOM_FIELD(Persistent, r->r_persistent, r->r_persistent = Builtin_Bool(v))
-ZV_ROOM_FIELD(Color, r->r_color, r->r_color = Round(v))
+ZV_ROOM_FIELD(Color, r->r_color, r->r_color = Arg_Color(v))
 ZV_ROOM_FIELD(ShowColor, r->r_showcolor, r->r_showcolor = Builtin_Bool(v))
 ZV_ROOM_FIELD(ViewsEnabled, r->r_enableviews, r->r_enableviews = Builtin_Bool(v))
 
@@ -117,7 +119,7 @@ ZV_LAYER_FIELD(XScale, xscale, v.val)
 ZV_LAYER_FIELD(YScale, yscale, v.val)
 ZV_LAYER_FIELD(HSpeed, hspeed, v.val)
 ZV_LAYER_FIELD(VSpeed, vspeed, v.val)
-ZV_LAYER_FIELD(Blend, blend, Round(v))
+ZV_LAYER_FIELD(Blend, blend, Arg_Color(v))
 ZV_LAYER_FIELD(Alpha, alpha, v.val)
 
 template <bool Height> bool GetBackSize(CInstance*, int32_t i, RValue& out) {

@@ -1,6 +1,7 @@
 // The built-in variables of instances and of the running event.
 #include "graphics/Sprite_Class.h"
 #include "core/Run_Global.h"
+#include "script/Function_Args.h"
 #include "script/Variable_BuiltIn.h"
 #include "world/Instance_Class.h"
 #include "world/Object_Class.h"
@@ -10,8 +11,9 @@
 
 namespace {
 
+// A value written converts as the same value passed to a function would.
 int32_t Round(const RValue& v) {
-    return Value_RoundInt(v.val);
+    return Arg_Int32(v);
 }
 
 // --- instance variables ---------------------------------------------------------------------------------
@@ -78,7 +80,7 @@ ZV_REAL_SETTER(ImageAngle, i->SetImageAngle(v.val))
 ZV_REAL_FIELD(ImageAlpha, i_imagealpha)
 ZV_REAL_SETTER(ImageAlpha, i->i_imagealpha = v.val)
 ZV_REAL_FIELD(ImageBlend, i_imageblend)
-ZV_REAL_SETTER(ImageBlend, i->i_imageblend = Round(v))
+ZV_REAL_SETTER(ImageBlend, i->i_imageblend = Arg_Color(v))
 ZV_REAL_FIELD(ImageSpeed, i_imagespeed)
 ZV_REAL_SETTER(ImageSpeed, i->i_imagespeed = v.val)
 ZV_REAL_FIELD(MaskIndex, i_maskindex)

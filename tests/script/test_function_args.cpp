@@ -96,6 +96,10 @@ TEST_F(FunctionArgsTest, FamiliesFollowTheSharedRules) {
         {"return color_get_red(4294967296 + 255)", "255"},
         {"random_set_seed(4294967295); return random_get_seed()", "-1"},
         {"return string_length(12345) + abs(\"-5\")", "0"},
+        // A value written to a built-in variable converts as it would passed to a function.
+        {"image_blend = -1; return image_blend", "16777215"},
+        {"image_blend = 4294967296 + 255; return image_blend", "255"},
+        {"sprite_index = 4294967296; return sprite_index", "2147483647"},
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.code), c.expected) << c.code;
 }
