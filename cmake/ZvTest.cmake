@@ -1,10 +1,11 @@
-# zv_add_test(NAME src...) builds a GoogleTest program linked with the core and registers its cases.
+# zv_add_test(NAME src...) builds a GoogleTest program linked with the core and the shared test helpers
+# and registers its cases.
 # Every program starts headless (tests/ZvTestMain.cpp sets the defaults), so a variant's environment
 # is one variable: the test discovery hands a list on as separate properties.
 include(GoogleTest)
 function(zv_add_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE zvall zvtestmain)
+  target_link_libraries(${name} PRIVATE zvall zvtestmain zvtestsupport)
   target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

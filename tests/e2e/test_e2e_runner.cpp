@@ -1,75 +1,37 @@
 // The real programs end to end: zvpack builds fixture projects, zvrunner plays them headless.
+#include "Test_Support.h"
+
 #include "graphics/BM32_Bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace zvtest;
 
 namespace {
 
-const fs::path kBin = fs::path(ZV_BINARY_DIR) / "bin";
-const fs::path kSrc = ZV_SOURCE_DIR;
+const fs::path kBin = BinDir();
+const fs::path kSrc = SourceDir();
 
-struct Result {
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-Result Shell(const std::string& command) {
-    Result r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-    return r;
-}
-
+// Each test has a folder of its own for its projects, games and captures.
 class E2E : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zv_e2e_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Pack(const std::string& args) { return (kBin / "zvpack").string() + " " + args; }
-    std::string Headless(const std::string& env) {
-        return "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 " + env + " ";
-    }
-    fs::path dir;
+    TempDir dir;
 };
-
-std::vector<uint8_t> Bytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
 TEST_F(E2E, DemoRunsHeadlessAndDrawsItsBackdrop) {
-    fs::path game = dir / "demo";
-    Result b = Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string()));
-    ASSERT_EQ(b.status, 0) << b.output;
-    Result r =
-        Shell(Headless("ZV_MAX_FRAMES=120 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=120") +
-              game.string());
+    Game demo(kSrc / "examples/demo");
+    ASSERT_TRUE(demo.Built());
+    ShellResult r = demo.Play("ZV_MAX_FRAMES=120 " + demo.Capture("120"));
     ASSERT_EQ(r.status, 0) << r.output;
-    auto frame = TBitmap32_LoadPNG((dir / "cap/frame_120.png").string());
+    auto frame = TBitmap32_LoadPNG(demo.Frame("120"));
     ASSERT_TRUE(frame) << r.output;
     // The title room's backdrop, a 4 x 64 gradient stretched over the room without smoothing: its
     // second row at the top left, its last row at the bottom right.
@@ -81,7 +43,7 @@ TEST_F(E2E, DemoRunsHeadlessAndDrawsItsBackdrop) {
 // alone, it misses the fruit: three lives go and the no-more-lives event sends the game to its last room.
 TEST_F(E2E, FruitExamplePlaysOnActionListsAlone) {
     fs::path game = dir / "fruit", input = dir / "input.txt";
-    Result b = Shell(Pack("build " + (kSrc / "examples/fruit").string() + " -o " + game.string()));
+    ShellResult b = BuildGame(kSrc / "examples/fruit", game);
     ASSERT_EQ(b.status, 0) << b.output;
     std::ofstream(input) << "frame 2\nkey down left\nframe 40\nkey up left\n";
     auto play = [&](const fs::path& cap) {
@@ -90,7 +52,7 @@ TEST_F(E2E, FruitExamplePlaysOnActionListsAlone) {
                               " ZV_CAPTURE_FRAMES=1,38,300 ZV_AUDIO_OUT=" + (dir / "audio.wav").string()) +
                      game.string());
     };
-    Result r = play(dir / "cap");
+    ShellResult r = play(dir / "cap");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
     auto start = TBitmap32_LoadPNG((dir / "cap/frame_1.png").string());
@@ -113,9 +75,9 @@ TEST_F(E2E, FruitExamplePlaysOnActionListsAlone) {
     EXPECT_EQ(over->GetPixel(5, 5) & 0xFFFFFF, 0x4A1028u);
     EXPECT_EQ(count(*over, 0, 0, 480, 40, heart), 0);
     // The run repeats exactly.
-    Result again = play(dir / "cap2");
+    ShellResult again = play(dir / "cap2");
     ASSERT_EQ(again.status, 0);
-    EXPECT_TRUE(Bytes(dir / "cap/frame_300.png") == Bytes(dir / "cap2/frame_300.png"));
+    EXPECT_TRUE(Slurp(dir / "cap/frame_300.png") == Slurp(dir / "cap2/frame_300.png"));
 }
 
 TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
@@ -133,26 +95,23 @@ TEST_F(E2E, UnpackThenBuildGivesTheSameGame) {
     for (const fs::path& source : projects) {
         fs::path first = dir / "first", second = dir / "second", project = dir / "project";
         fs::remove_all(project);
-        Result b1 = Shell(Pack("build " + source.string() + " -o " + first.string() + runner));
+        ShellResult b1 = Shell(PackCommand("build " + source.string() + " -o " + first.string() + runner));
         ASSERT_EQ(b1.status, 0) << source << b1.output;
-        Result u = Shell(Pack("unpack " + first.string() + " -o " + project.string()));
+        ShellResult u = Shell(PackCommand("unpack " + first.string() + " -o " + project.string()));
         ASSERT_EQ(u.status, 0) << source << u.output;
-        Result b2 = Shell(Pack("build " + project.string() + " -o " + second.string() + runner));
+        ShellResult b2 = Shell(PackCommand("build " + project.string() + " -o " + second.string() + runner));
         ASSERT_EQ(b2.status, 0) << source << b2.output;
-        EXPECT_TRUE(Bytes(first) == Bytes(second)) << source;
+        EXPECT_TRUE(Slurp(first) == Slurp(second)) << source;
     }
 }
 
 TEST_F(E2E, TextDrawnWithAFontBuiltFromTheInstalledOnes) {
-    fs::path game = dir / "text";
-    Result b = Shell(Pack("build " + (kSrc / "tests/e2e/fixtures/text").string() + " -o " + game.string()));
-    ASSERT_EQ(b.status, 0) << b.output;
-    Result r =
-        Shell(Headless("ZV_MAX_FRAMES=2 ZV_CAPTURE=" + (dir / "cap").string() + " ZV_CAPTURE_FRAMES=2") +
-              game.string());
+    Game text(kSrc / "tests/e2e/fixtures/text");
+    ASSERT_TRUE(text.Built());
+    ShellResult r = text.Play("ZV_MAX_FRAMES=2 " + text.Capture("2"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("real 1"), std::string::npos) << r.output; // 2.5 measures as "2.50"
-    auto frame = TBitmap32_LoadPNG((dir / "cap/frame_2.png").string());
+    auto frame = TBitmap32_LoadPNG(text.Frame("2"));
     ASSERT_TRUE(frame) << r.output;
     // The box of the lit pixels in a band of rows, and the colour at its left and right ends.
     struct Box {
@@ -190,39 +149,37 @@ TEST_F(E2E, TextDrawnWithAFontBuiltFromTheInstalledOnes) {
 
 TEST_F(E2E, FailuresEndWithTheirTextAndStatus) {
     // The bare runner carries no game.
-    Result bare = Shell(Headless("") + (kBin / "zvrunner").string());
+    ShellResult bare = Shell(Headless("") + (kBin / "zvrunner").string());
     EXPECT_NE(bare.status, 0);
     EXPECT_NE(bare.output.find("Error: Not a valid game file."), std::string::npos) << bare.output;
 
     fs::path game = dir / "demo";
-    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
+    ASSERT_EQ(BuildGame(kSrc / "examples/demo", game).status, 0);
     // A changed byte in the data ends the game at once and without a word.
-    std::vector<uint8_t> bytes = Bytes(game);
+    std::string bytes = Slurp(game);
     bytes[bytes.size() - 30] ^= 0x01;
     fs::path tampered = dir / "tampered";
-    std::ofstream(tampered, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    Result t = Shell(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
+    std::ofstream(tampered, std::ios::binary) << bytes;
+    ShellResult t = Shell(Headless("ZV_GAME=" + tampered.string()) + (kBin / "zvrunner").string());
     EXPECT_NE(t.status, 0);
     EXPECT_EQ(t.output, "");
 
     // A missing file cannot be read.
-    Result m = Shell(Headless("ZV_GAME=" + (dir / "missing").string()) + (kBin / "zvrunner").string());
+    ShellResult m = Shell(Headless("ZV_GAME=" + (dir / "missing").string()) + (kBin / "zvrunner").string());
     EXPECT_NE(m.status, 0);
     EXPECT_NE(m.output.find("Error: Cannot read the game file."), std::string::npos) << m.output;
 }
 
 TEST_F(E2E, ZvpackNamesTheFileAndFieldOfABadProject) {
-    Result r = Shell(
-        Pack("build " + (kSrc / "tests/e2e/fixtures/bad_room").string() + " -o " + (dir / "g").string()));
+    ShellResult r = BuildGame(kSrc / "tests/e2e/fixtures/bad_room", dir / "g");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("rm_broken.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("\"width\""), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir / "g"));
-    Result help = Shell(Pack("--help"));
+    ShellResult help = Shell(PackCommand("--help"));
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("zvpack build PROJECT -o GAME"), std::string::npos);
-    Result bad = Shell(Pack("frobnicate"));
+    ShellResult bad = Shell(PackCommand("frobnicate"));
     EXPECT_EQ(bad.status, 2);
 }
 
@@ -234,13 +191,13 @@ TEST_F(E2E, ZvpackListsTheBuiltinNamesOneALine) {
         {"functions --constants", {"c_white 16777215", "ev_no_more_lives 6", "pi 3.141592653589793"}},
     };
     for (const auto& [command, expected] : cases) {
-        Result r = Shell(Pack(command) + " 2>/dev/null");
+        ShellResult r = Shell(PackCommand(command) + " 2>/dev/null");
         EXPECT_EQ(r.status, 0) << command;
         for (const std::string& line : expected)
             EXPECT_NE(("\n" + r.output).find("\n" + line + "\n"), std::string::npos)
                 << command << ": " << line;
     }
-    EXPECT_EQ(Shell(Pack("functions --sideways")).status, 2);
+    EXPECT_EQ(Shell(PackCommand("functions --sideways")).status, 2);
 }
 
 namespace {
@@ -280,8 +237,8 @@ TEST_F(E2E, CloseButtonAndEscapeFollowTheSettings) {
         fs::remove_all(cap);
         WriteProject(project, c.settings);
         std::ofstream(input) << c.input;
-        ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0) << c.name;
-        Result r =
+        ASSERT_EQ(BuildGame(project, game).status, 0) << c.name;
+        ShellResult r =
             Shell(Headless("ZV_MAX_FRAMES=40 ZV_INPUT=" + input.string() + " ZV_CAPTURE=" + cap.string()) +
                   game.string());
         EXPECT_EQ(r.status, 0) << c.name << r.output;
@@ -319,22 +276,22 @@ TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
             fs::create_directories((project / file.substr(0, eq)).parent_path());
             std::ofstream(project / file.substr(0, eq)) << file.substr(eq + 1);
         }
-        Result b = Shell(Pack("build " + project.string() + " -o " + game.string()));
+        ShellResult b = BuildGame(project, game);
         ASSERT_EQ(b.status, 0) << c.name << b.output;
-        Result r = Shell(Headless("ZV_MAX_FRAMES=5") + game.string());
+        ShellResult r = Shell(Headless("ZV_MAX_FRAMES=5") + game.string());
         EXPECT_NE(r.status, 0) << c.name;
         EXPECT_NE(r.output.find(c.text), std::string::npos) << c.name << ": " << r.output;
     }
 }
 
 TEST_F(E2E, TracingWritesTheBannerAndProgressNextToTheGame) {
-    fs::path game = dir / "demo";
-    ASSERT_EQ(Shell(Pack("build " + (kSrc / "examples/demo").string() + " -o " + game.string())).status, 0);
+    Game demo(kSrc / "examples/demo");
+    ASSERT_TRUE(demo.Built());
+    const fs::path trace = demo.Dir() / "Trace.log";
     // The switch counts anywhere but in the last place.
-    Result r = Shell(Headless("ZV_MAX_FRAMES=2") + game.string() + " --WXTrace last");
+    ShellResult r = demo.Play("ZV_MAX_FRAMES=2", "--WXTrace last");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::ifstream f(dir / "Trace.log");
-    std::string first, second, all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string first, second, all = Slurp(trace);
     std::istringstream lines(all);
     std::getline(lines, first);
     std::getline(lines, second);
@@ -343,11 +300,11 @@ TEST_F(E2E, TracingWritesTheBannerAndProgressNextToTheGame) {
     for (const char* text :
          {"Loading sprites", "Loading room order", "Compiling scripts", "Init_Graphics :: Finished", "Ready"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
-    fs::remove(dir / "Trace.log");
-    ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2") + game.string() + " --WXTrace").status, 0);
-    EXPECT_FALSE(fs::exists(dir / "Trace.log"));
-    ASSERT_EQ(Shell(Headless("ZV_MAX_FRAMES=2 WXLOG_TRACE=1") + game.string()).status, 0);
-    EXPECT_TRUE(fs::exists(dir / "Trace.log"));
+    fs::remove(trace);
+    ASSERT_EQ(demo.Play("ZV_MAX_FRAMES=2", "--WXTrace").status, 0);
+    EXPECT_FALSE(fs::exists(trace));
+    ASSERT_EQ(demo.Play("ZV_MAX_FRAMES=2 WXLOG_TRACE=1").status, 0);
+    EXPECT_TRUE(fs::exists(trace));
 }
 
 TEST_F(E2E, TemporaryDirectoryComesFromTempdirTxtAndIsRemoved) {
@@ -358,9 +315,9 @@ TEST_F(E2E, TemporaryDirectoryComesFromTempdirTxtAndIsRemoved) {
         << "{\"rooms\": [\"rm\"], \"room_order\": [\"rm\"], \"library_init\": [\"init.zvs\"]}";
     std::ofstream(project / "rooms/rm.json") << "{}";
     std::ofstream(project / "init.zvs") << "show_debug_message(temp_directory)";
-    ASSERT_EQ(Shell(Pack("build " + project.string() + " -o " + game.string())).status, 0);
+    ASSERT_EQ(BuildGame(project, game).status, 0);
     std::ofstream(dir / "tempdir.txt") << base.string() << "\r\nignored second line\n";
-    Result r = Shell(Headless("ZV_MAX_FRAMES=2") + game.string());
+    ShellResult r = Shell(Headless("ZV_MAX_FRAMES=2") + game.string());
     ASSERT_EQ(r.status, 0) << r.output;
     std::string reported = r.output.substr(0, r.output.find('\n'));
     EXPECT_EQ(reported.rfind((base / "zv_ttt_").string(), 0), 0u) << r.output;
@@ -368,6 +325,6 @@ TEST_F(E2E, TemporaryDirectoryComesFromTempdirTxtAndIsRemoved) {
     EXPECT_TRUE(fs::is_empty(base));
     // Without the file, TEMP names the base.
     fs::remove(dir / "tempdir.txt");
-    Result t = Shell(Headless("ZV_MAX_FRAMES=2 TEMP=" + base.string()) + game.string());
+    ShellResult t = Shell(Headless("ZV_MAX_FRAMES=2 TEMP=" + base.string()) + game.string());
     EXPECT_EQ(t.output.rfind((base / "zv_ttt_").string(), 0), 0u) << t.output;
 }

@@ -2,6 +2,8 @@
 // written with the same libraries the runner reads them with, exchange files, and a scratch folder.
 #pragma once
 
+#include "Test_Support.h"
+
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/BM32_Record.h"
 #include "core/Support_Stream.h"
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gif_lib.h>
@@ -45,18 +46,7 @@ inline std::vector<int> Alphas(const TBitmap32& bm) {
     return out;
 }
 
-// A folder of its own for each test, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("zv_images_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
+using zvtest::TempDir;
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);

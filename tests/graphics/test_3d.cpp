@@ -1,12 +1,12 @@
 // 3D drawing read back from a headless device: hidden-surface removal, culling, flat and smooth
 // shading, lights, fog, the transform stack, and models drawn, recoloured, saved and loaded.
 #include "Graphics_Test.h"
+#include "Test_Support.h"
 
 #include "graphics/GR_3D.h"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -113,8 +113,7 @@ TEST_F(DrawTest, ModelsRecolourSaveAndLoad) {
     Run("d3d_model_draw(m, 0, 10, 0, -1)");
     EXPECT_EQ(Pixel(2, 12), kBlue);
 
-    const auto dir = std::filesystem::temp_directory_path() / ("zv_models_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    zvtest::TempDir dir;
     const std::string file = (dir / "m.txt").string();
     Run("d3d_model_block(m, 1.23456, -2, 0, 4, 5, 6, 1, 1); d3d_model_save(m, \"" + file + "\")");
     std::ifstream in(file);
@@ -147,7 +146,6 @@ TEST_F(DrawTest, ModelsRecolourSaveAndLoad) {
         EXPECT_TRUE(e.empty());
     }
     EXPECT_TRUE(GR3D_ModelParse("100\n1\n99 1 2 3 4 5 6 7 8 9 10\n", e)); // unknown kinds stay
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the region and its scale, the window geometry rules, display modes, resets, the mouse through
 // scaled and turned views, and saving the screen.
 #include "Script_Test.h"
+#include "Test_Support.h"
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Capture.h"
@@ -81,9 +82,8 @@ TEST_F(DisplayTest, StartsInTheSettingsStyleEvenWithoutTheModeAskedFor) {
     s.NoBorder = true;
     s.Sizeable = true;
     s.FullScreen = true;
-    auto dir = std::filesystem::temp_directory_path() / ("zv_display_trace_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Run_Global().ProgramDirectory = dir.string();
+    zvtest::TempDir dir;
+    Run_Global().ProgramDirectory = dir.path.string();
     Run_Global().TraceEnabled = true;
     ASSERT_TRUE(Graphics_Init()) << Platform_LastError();
     Run_Global().TraceEnabled = false;
@@ -94,15 +94,12 @@ TEST_F(DisplayTest, StartsInTheSettingsStyleEvenWithoutTheModeAskedFor) {
         "101");
     EXPECT_EQ(Display().client.w, 16); // the scaled 8 x 8 region, kept for the window
     EXPECT_EQ(Run("return display_get_width()"), std::to_string(desktopW));
-    std::ifstream trace(dir / "Trace.log");
-    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "Init_Graphics :: GR_D3D_Init\n"
-                    "Init_Graphics :: Background_InitTextures\n"
-                    "Init_Graphics :: Sprite_InitTextures\n"
-                    "Init_Graphics :: Background_FontTextures\n"
-                    "Init_Graphics :: GR_D3D_Start_Frame\n"
-                    "Init_Graphics :: Finished\n");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(zvtest::Slurp(dir / "Trace.log"), "Init_Graphics :: GR_D3D_Init\n"
+                                                "Init_Graphics :: Background_InitTextures\n"
+                                                "Init_Graphics :: Sprite_InitTextures\n"
+                                                "Init_Graphics :: Background_FontTextures\n"
+                                                "Init_Graphics :: GR_D3D_Start_Frame\n"
+                                                "Init_Graphics :: Finished\n");
 }
 
 TEST_F(DisplayTest, SettingCodesAndModesKeepWhatIsNotGiven) {
@@ -400,8 +397,7 @@ TEST_F(DisplayTest, TheRegionToTheScreenForEveryKindOfScale) {
 TEST_F(DisplayTest, ScreenSavesAsPngOrBitmapAndCapturesAreOpaque) {
     Region(40, 30, 1);
     Platform_DeviceClear(0x00204080, 0.5);
-    auto dir = std::filesystem::temp_directory_path() / ("zv_display_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    zvtest::TempDir dir;
     std::string png = (dir / "shot.PNG").string(), bmp = (dir / "shot.bmp").string();
 
     Run("screen_save(\"" + png + "\")");
@@ -428,7 +424,6 @@ TEST_F(DisplayTest, ScreenSavesAsPngOrBitmapAndCapturesAreOpaque) {
     EXPECT_EQ(cap.GetPixel(4, 4), 0xFF804020u);
     EXPECT_FALSE(GR_ScreenCapture(40, 0, 10, 10, cap));
     EXPECT_EQ(cap.s_w, 0);
-    std::filesystem::remove_all(dir);
 
     Run("screen_save(\"\")");
     EXPECT_TRUE(Run_Global().error_last.ends_with("Trying to save screen to empty image file name."))

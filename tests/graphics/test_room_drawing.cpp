@@ -1,48 +1,26 @@
 // A small game drawn by the runner headless: room colour, a tiled background, instances drawn by
 // sprite or by their draw events, a tile over an instance of equal depth, and two views.
+#include "Test_Support.h"
+
 #include "graphics/BM32_Bitmap.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace zvtest;
 
 namespace {
 
-const fs::path kBin = fs::path(ZV_BINARY_DIR) / "bin";
-const fs::path kFixtures = fs::path(ZV_SOURCE_DIR) / "tests/graphics/fixtures";
+const fs::path kFixtures = SourceDir() / "tests/graphics/fixtures";
 
-struct Played {
-    std::string output;
-    fs::path captures;
-};
-
-// Builds a fixture, plays it for `frames` frames and captures the listed frames.
-Played Play(const std::string& name, int frames, const std::string& captured) {
-    fs::path work = fs::temp_directory_path() / ("zv_graphics_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(work);
-    fs::create_directories(work);
-    std::string game = (work / "game").string();
-    EXPECT_EQ(std::system(((kBin / "zvpack").string() + " build " + (kFixtures / name).string() + " -o " +
-                           game + " >/dev/null")
-                              .c_str()),
-              0);
-    std::string cmd =
-        "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=" + std::to_string(frames) +
-        " ZV_CAPTURE=" + (work / "cap").string() + " ZV_CAPTURE_FRAMES=" + captured + " " + game;
-    Played p;
-    p.captures = work / "cap";
-    FILE* f = popen(cmd.c_str(), "r");
-    char buf[256];
-    while (f && fgets(buf, sizeof buf, f)) p.output += buf;
-    if (f) {
-        EXPECT_EQ(pclose(f), 0);
-    }
-    return p;
+// Plays a game for `frames` frames and captures the listed frames; what it printed.
+std::string Play(const Game& game, int frames, const std::string& captured) {
+    std::string settings = "ZV_SEED=1 ZV_MAX_FRAMES=";
+    settings.append(std::to_string(frames)).append(" ").append(game.Capture(captured));
+    ShellResult r = game.Play(settings);
+    EXPECT_EQ(r.status, 0);
+    return r.output;
 }
 
 // 0xRRGGBB of a captured pixel.
@@ -53,10 +31,11 @@ uint32_t At(const TBitmap32& bm, int32_t x, int32_t y) {
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
 TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
-    Played p = Play("roomdraw", 16, "2,6,14");
-    auto plain = TBitmap32_LoadPNG((p.captures / "frame_2.png").string());
-    auto views = TBitmap32_LoadPNG((p.captures / "frame_6.png").string());
-    auto turned = TBitmap32_LoadPNG((p.captures / "frame_14.png").string());
+    Game game(kFixtures / "roomdraw");
+    std::string out = Play(game, 16, "2,6,14");
+    auto plain = TBitmap32_LoadPNG(game.Frame("2"));
+    auto views = TBitmap32_LoadPNG(game.Frame("6"));
+    auto turned = TBitmap32_LoadPNG(game.Frame("14"));
     ASSERT_TRUE(plain && views && turned);
     struct Case {
         const TBitmap32* frame;
@@ -91,15 +70,15 @@ TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
     for (const Case& c : cases)
         EXPECT_EQ(At(*c.frame, c.x, c.y), c.color) << c.why << " at " << c.x << "," << c.y;
     // The draw event runs once per view that is drawn, and tells which one.
-    EXPECT_NE(p.output.find("view 1"), std::string::npos);
-    EXPECT_NE(p.output.find("view 0"), std::string::npos);
-    fs::remove_all(p.captures.parent_path());
+    EXPECT_NE(out.find("view 1"), std::string::npos);
+    EXPECT_NE(out.find("view 0"), std::string::npos);
 }
 
 // Transitions play their pictures between two frames, captured as the frame's second picture on.
 TEST(RoomDrawing, TransitionsBlendRevealAndRunTheGamesOwn) {
-    Played p = Play("transitions", 8, "1-3");
-    EXPECT_NE(p.output.find("defined 10"), std::string::npos) << p.output;
+    Game game(kFixtures / "transitions");
+    std::string out = Play(game, 8, "1-3");
+    EXPECT_NE(out.find("defined 10"), std::string::npos) << out;
     const struct {
         const char* frame;
         uint32_t left, right; // at the left and right quarter
@@ -114,13 +93,13 @@ TEST(RoomDrawing, TransitionsBlendRevealAndRunTheGamesOwn) {
         {"3_3", kRed, kGreen},       // t = 0.5
     };
     for (const auto& c : pictures) {
-        auto bm = TBitmap32_LoadPNG((p.captures / ("frame_" + std::string(c.frame) + ".png")).string());
+        auto bm = TBitmap32_LoadPNG(game.Frame(c.frame));
         ASSERT_TRUE(bm) << c.frame;
         EXPECT_EQ(At(*bm, 10, 10), c.left) << c.frame;
         EXPECT_EQ(At(*bm, 30, 10), c.right) << c.frame;
     }
-    EXPECT_TRUE(fs::exists(p.captures / "frame_3_4.png")); // steps + 1 pictures
-    EXPECT_FALSE(fs::exists(p.captures / "frame_3_5.png"));
+    EXPECT_TRUE(fs::exists(game.Frame("3_4"))); // steps + 1 pictures
+    EXPECT_FALSE(fs::exists(game.Frame("3_5")));
 }
 
 } // namespace

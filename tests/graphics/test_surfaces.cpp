@@ -1,6 +1,7 @@
 // Surfaces read back from a headless device: drawn into and shown unflipped, their own projection and
 // the one that comes back, copies cut at every edge, read-back, saving and images made from them.
 #include "Graphics_Test.h"
+#include "Test_Support.h"
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_Surface.h"
@@ -9,7 +10,6 @@
 #include "core/Run_Error.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -139,9 +139,7 @@ TEST_F(DrawTest, CopiesAreCutToBothSurfaces) {
 }
 
 TEST_F(DrawTest, SurfacesSaveAndBecomeSpritesAndBackgrounds) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zv_surfaces_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    zvtest::TempDir dir;
     const std::string png = (dir / "s.png").string(), bmp = (dir / "s.bmp").string();
     Run("s = surface_create(5, 3); surface_set_target(s); draw_clear_alpha(c_blue, 1); "
         "draw_set_color(c_red); draw_point(4, 2); surface_reset_target()");
@@ -166,7 +164,6 @@ TEST_F(DrawTest, SurfacesSaveAndBecomeSpritesAndBackgrounds) {
     Run_Global().error_last.clear();
     EXPECT_EQ(Value("sprite_create_from_surface(9, 0, 0, 8, 8, 0, 0, 0, 0)"), -1);
     EXPECT_NE(Run_Global().error_last.find("Trying to use non-existing surface."), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

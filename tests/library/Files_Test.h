@@ -3,26 +3,22 @@
 #pragma once
 
 #include "Script_Test.h"
+#include "Test_Support.h"
 
 #include "platform/Platform_Registry.h"
 #include "core/Run_Secure.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
+using zvtest::Slurp;
 
 class FilesTest : public ScriptTest {
   protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        base = fs::temp_directory_path() / ("zv_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
         dir = base / "game";
         fs::create_directories(dir);
         old = fs::current_path();
@@ -34,7 +30,6 @@ class FilesTest : public ScriptTest {
     void TearDown() override {
         Platform_RegistryClose();
         fs::current_path(old);
-        fs::remove_all(base);
     }
 
     // The last error's text (the message at its end) and clears it.
@@ -43,10 +38,6 @@ class FilesTest : public ScriptTest {
         Run_Global().error_last.clear();
         return e;
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    }
     static void Put(const fs::path& p, const std::string& text) {
         if (p.has_parent_path()) fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
@@ -54,5 +45,6 @@ class FilesTest : public ScriptTest {
     // Game code quoted as a string literal.
     static std::string Q(const std::string& s) { return "\"" + s + "\""; }
 
-    fs::path base, dir, old;
+    zvtest::TempDir temp;
+    fs::path base = temp.path, dir, old;
 };

@@ -1,5 +1,7 @@
 // A runner killed at random moments while it writes text files, INI files and the registry leaves
 // every file with its old contents or its new ones, and a registry store that opens clean.
+#include "Test_Support.h"
+
 #include "platform/Platform_Registry.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +15,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
 #include <thread>
 
-namespace fs = std::filesystem;
+using namespace zvtest;
 
 namespace {
 
-const fs::path kPack = fs::path(ZV_BINARY_DIR) / "bin" / "zvpack";
+const fs::path kPack = BinDir() / "zvpack";
 constexpr int kLines = 2000;
 constexpr int kKills = 40;
 
@@ -47,11 +48,6 @@ for (i = n + 1; true; i += 1) {
 ino_t Inode(const fs::path& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 // The text file is whole when all its lines name one round and the end mark follows.
@@ -78,9 +74,8 @@ bool IniWhole(const std::string& s) {
 } // namespace
 
 TEST(CrashSafety, KilledWritersLeaveOldOrNewContents) {
-    fs::path dir = fs::temp_directory_path() / ("zv_crash_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TempDir temp;
+    const fs::path& dir = temp.path;
     std::ofstream(dir / "writer.gml") << kWriter;
     std::string data = (dir / "data").string();
     setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -130,5 +125,4 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContents) {
     // The writers got somewhere over all the runs.
     EXPECT_GT(textRound, 0);
     EXPECT_GT(lastRound, 0);
-    fs::remove_all(dir);
 }

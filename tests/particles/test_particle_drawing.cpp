@@ -2,15 +2,10 @@
 // and what drawing leaves behind; and a small game whose particle system is drawn among its instances
 // by depth.
 #include "Graphics_Test.h"
+#include "Test_Support.h"
 
 #include "graphics/BM32_Bitmap.h"
 #include "particles/Particle_Main.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,20 +75,11 @@ TEST(ParticleShapes, EveryShapeHasPixelsAroundItsMiddle) {
 // The game: a green instance at depth 10 behind, a blue one at depth -10 in front of the right half,
 // and white particles of a system at depth 0 on both halves; the room drawing puts them between.
 TEST(ParticleRoomDrawing, SystemsAreDrawnAtTheirDepth) {
-    const fs::path bin = fs::path(ZV_BINARY_DIR) / "bin";
-    const fs::path fixture = fs::path(ZV_SOURCE_DIR) / "tests/particles/fixtures/depth";
-    fs::path work = fs::temp_directory_path() / ("zv_particles_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    std::string game = (work / "game").string();
-    ASSERT_EQ(
-        std::system(((bin / "zvpack").string() + " build " + fixture.string() + " -o " + game + " >/dev/null")
-                        .c_str()),
-        0);
-    std::string cmd = "SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=4 ZV_CAPTURE=" +
-                      (work / "cap").string() + " ZV_CAPTURE_FRAMES=3 " + game + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    auto frame = TBitmap32_LoadPNG((work / "cap" / "frame_3.png").string());
+    zvtest::Game game(zvtest::SourceDir() / "tests/particles/fixtures/depth");
+    ASSERT_TRUE(game.Built());
+    zvtest::ShellResult r = game.Play("ZV_SEED=1 ZV_MAX_FRAMES=4 " + game.Capture("3"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto frame = TBitmap32_LoadPNG(game.Frame("3"));
     ASSERT_TRUE(frame);
     auto at = [&](int32_t x, int32_t y) { return frame->GetPixel(x, y) & 0xFFFFFF; };
     EXPECT_EQ(at(16, 24), 0xFFFFFFu); // particles over the instance behind
@@ -102,7 +88,6 @@ TEST(ParticleRoomDrawing, SystemsAreDrawnAtTheirDepth) {
     // The system is updated each step: its particles moved down by one a step (three steps by frame 3).
     EXPECT_EQ(at(16, 24 - 15 + 3 - 1), 0x00FF00u);
     EXPECT_EQ(at(16, 24 + 15 + 3 - 1), 0xFFFFFFu);
-    fs::remove_all(work);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Error reporting and the input capture of the main window.
+#include "Test_Support.h"
+
 #include "core/Run_Error.h"
 #include "core/Run_Global.h"
 
@@ -6,8 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,10 +27,9 @@ TEST(Errors, ContextHeadingsAreExact) {
 }
 
 TEST(Errors, ShowErrorSetsVariablesLogsAndAborts) {
-    fs::path dir = fs::temp_directory_path() / ("zv_err_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    zvtest::TempDir dir;
     fs::path old = fs::current_path();
-    fs::current_path(dir);
+    fs::current_path(dir.path);
     {
         std::ofstream("game_errors.log") << "from an earlier run\n";
         CRunStateScope scope;
@@ -47,9 +46,7 @@ TEST(Errors, ShowErrorSetsVariablesLogsAndAborts) {
         EXPECT_EQ(rg.RoomChangeRequest, kRequestAbort);
         ShowError("third", false); // an abort is under way: nothing more happens
         EXPECT_EQ(rg.error_last, "second");
-        std::stringstream log;
-        log << std::ifstream("game_errors.log").rdbuf();
-        EXPECT_EQ(log.str(), "first\n\n\nsecond\n\n\n");
+        EXPECT_EQ(zvtest::Slurp("game_errors.log"), "first\n\n\nsecond\n\n\n");
     }
     {
         CRunStateScope scope;
@@ -59,7 +56,6 @@ TEST(Errors, ShowErrorSetsVariablesLogsAndAborts) {
         EXPECT_EQ(Run_Global().RoomChangeRequest, kRequestAbort);
     }
     fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 TEST(Input, KeysTextAndButtons) {

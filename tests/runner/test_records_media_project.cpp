@@ -1,6 +1,7 @@
 // The project files of the media kinds: Save then Load gives back the same sections, and
 // hand-written projects take their defaults.
 #include "Project_Kinds.h"
+#include "Test_Support.h"
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Background_Class.h"
@@ -17,22 +18,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 using nlohmann::json;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("zv_media_project_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using zvtest::TempDir;
 
 using SaveFn = void (*)(CStream&);
 const SaveFn kSections[] = {Extension_SaveSection,  Sound_SaveSection, Sprite_SaveSection,

@@ -2,6 +2,8 @@
 // through the routines fitted to its operands and through the general routines only, and both runs must
 // give the same results, errors and variables. This program's interpreter counts loop passes and calls
 // against a budget (built with ZV_STEP_BUDGET), so long programs stop at the same point on both paths.
+#include "Test_Support.h"
+
 #include "core/Run_Random.h"
 #include "core/Run_Global.h"
 #include "core/Run_State.h"
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,13 +38,6 @@ struct RProgram {
     std::string text;
     std::vector<std::pair<std::string, std::string>> scripts; // name, text
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Texts keep their bytes; reals print in the shortest form that reads back to the same bits.
 std::string Show(const RValue& v) {
@@ -107,9 +101,9 @@ std::vector<std::pair<std::string, std::string>> FolderScripts(const fs::path& d
     const std::regex option(R"(--script\W+(\w+)\W+(\w+\.zvs))");
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() == ".zvs" || entry.path().extension() == ".lua") continue;
-        const std::string text = ReadFile(entry.path());
+        const std::string text = zvtest::Slurp(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
-            scripts.emplace_back((*it)[1], ReadFile(dir / (*it)[2].str()));
+            scripts.emplace_back((*it)[1], zvtest::Slurp(dir / (*it)[2].str()));
     }
     return scripts;
 }
@@ -119,7 +113,7 @@ std::vector<RProgram> Programs() {
     const fs::path root = ZV_SOURCE_DIR;
     // Fuzz inputs are their own script s as well, as the fuzz target runs them.
     for (const auto& entry : fs::directory_iterator(root / "fuzz/corpus/script_run")) {
-        const std::string text = ReadFile(entry.path());
+        const std::string text = zvtest::Slurp(entry.path());
         programs.push_back({"corpus/" + entry.path().filename().string(), text, {{"s", text}}});
     }
     for (const char* folder : {"bench/script", "bench/train"}) {
@@ -128,7 +122,7 @@ std::vector<RProgram> Programs() {
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string stem = entry.path().stem().string();
             if (entry.path().extension() != ".zvs" || stem.ends_with("_script")) continue;
-            programs.push_back({std::string(folder) + "/" + stem, ReadFile(entry.path()), scripts});
+            programs.push_back({std::string(folder) + "/" + stem, zvtest::Slurp(entry.path()), scripts});
         }
     }
     std::sort(programs.begin(), programs.end(), [](auto& a, auto& b) { return a.name < b.name; });

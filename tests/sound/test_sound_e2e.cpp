@@ -1,24 +1,11 @@
 // The runner renders the demo's sound through the loopback device, one frame slot per frame.
 #include "Sound_Test.h"
+#include "Test_Support.h"
 
-#include <array>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 using namespace sndtest;
+using namespace zvtest;
 
 namespace {
-
-int Shell(const std::string& command, std::string& output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-}
 
 std::vector<float> LeftOf(const fs::path& wav) {
     std::ifstream f(wav, std::ios::binary);
@@ -31,25 +18,13 @@ std::vector<float> LeftOf(const fs::path& wav) {
 
 TEST(SoundE2E, TheDemoWritesOneFrameSlotOfAudioPerFrameWithItsMusic) {
     NullDevice();
-    fs::path dir = fs::temp_directory_path() / ("zv_sound_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path bin = fs::path(ZV_BINARY_DIR) / "bin";
-    std::string out;
-    ASSERT_EQ(Shell((bin / "zvpack").string() + " build " + ZV_SOURCE_DIR + "/examples/demo -o " +
-                        (dir / "demo").string(),
-                    out),
-              0)
-        << out;
+    Game demo(SourceDir() / "examples/demo");
+    ASSERT_TRUE(demo.Built());
     std::vector<std::vector<float>> runs;
     for (int run = 0; run < 2; ++run) {
-        fs::path wav = dir / ("mix" + std::to_string(run) + ".wav");
-        out.clear();
-        ASSERT_EQ(Shell("SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=60 ZV_AUDIO_OUT=" +
-                            wav.string() + " " + (dir / "demo").string(),
-                        out),
-                  0)
-            << out;
+        fs::path wav = demo.Dir() / ("mix" + std::to_string(run) + ".wav");
+        ShellResult r = demo.Play("ZV_SEED=1 ZV_MAX_FRAMES=60 ZV_AUDIO_OUT=" + wav.string());
+        ASSERT_EQ(r.status, 0) << r.output;
         runs.push_back(LeftOf(wav));
     }
     // The title room runs at 30 frames a second: 60 frames are two seconds of audio, and silent.
@@ -58,35 +33,27 @@ TEST(SoundE2E, TheDemoWritesOneFrameSlotOfAudioPerFrameWithItsMusic) {
     EXPECT_EQ(runs[0], runs[1]);
 
     // Enter starts the game; the music of the play room and the first bounces sound, the same each run.
-    std::ofstream(dir / "input.txt") << "frame 2\nkey press enter\nframe 10\nkey press space\n";
+    const std::string input = demo.Dir().File("input.txt");
+    std::ofstream(input) << "frame 2\nkey press enter\nframe 10\nkey press space\n";
     for (int run = 0; run < 2; ++run) {
-        fs::path wav = dir / ("play" + std::to_string(run) + ".wav");
-        out.clear();
-        ASSERT_EQ(Shell("SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_SEED=1 ZV_MAX_FRAMES=180 ZV_INPUT=" +
-                            (dir / "input.txt").string() + " ZV_AUDIO_OUT=" + wav.string() + " " +
-                            (dir / "demo").string(),
-                        out),
-                  0)
-            << out;
+        fs::path wav = demo.Dir() / ("play" + std::to_string(run) + ".wav");
+        ShellResult r =
+            demo.Play("ZV_SEED=1 ZV_MAX_FRAMES=180 ZV_INPUT=" + input + " ZV_AUDIO_OUT=" + wav.string());
+        ASSERT_EQ(r.status, 0) << r.output;
         runs[size_t(run)] = LeftOf(wav);
     }
     EXPECT_GT(Rms(runs[0], runs[0].size() - 44100, runs[0].size()), 0.005);
     EXPECT_EQ(runs[0], runs[1]);
 
     // Without a sound device the game plays on, silent, and says so once.
-    out.clear();
-    ASSERT_EQ(
-        Shell("ALSOFT_DRIVERS=none-here SDL_VIDEODRIVER=offscreen ZV_NO_WAIT=1 ZV_MAX_FRAMES=180 ZV_INPUT=" +
-                  (dir / "input.txt").string() + " " + (dir / "demo").string(),
-              out),
-        0)
-        << out;
+    ShellResult silent = demo.Play("ALSOFT_DRIVERS=none-here ZV_MAX_FRAMES=180 ZV_INPUT=" + input);
+    ASSERT_EQ(silent.status, 0) << silent.output;
+    const std::string& out = silent.output;
     const std::string line = "No sound device detected. Sounds might not play.";
     size_t at = out.find(line);
     EXPECT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
     EXPECT_NE(out.find("play: "), std::string::npos) << out;
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sound, CD and command-string functions as game code calls them.
 #include "Script_Test.h"
 #include "Sound_Test.h"
+#include "Test_Support.h"
 #include "core/Run_Hooks.h"
 #include "sound/Sound_State.h"
 
@@ -10,18 +11,13 @@ namespace {
 
 class SoundFunctions : public ScriptTest {
   protected:
-    std::filesystem::path dir;
+    zvtest::TempDir dir;
     void SetUp() override {
         ScriptTest::SetUp();
         NullDevice();
-        dir = std::filesystem::temp_directory_path() / ("zv_sndfn_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Run_Global().TempDirectory = dir.string();
+        Run_Global().TempDirectory = dir.path.string();
     }
-    void TearDown() override {
-        Sound_Shutdown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { Sound_Shutdown(); }
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string p = (dir / name).string();
         std::ofstream(p, std::ios::binary)
@@ -104,7 +100,7 @@ TEST_F(SoundFunctions, AMultimediaSoundPlaysFromAFileTheRunnerNames) {
     Run("sound_loop(" + std::to_string(s) + ")");
     const CSound& snd = *Sound_Table().Get(s);
     std::filesystem::path f(snd.s_fname);
-    EXPECT_EQ(f.parent_path(), dir);
+    EXPECT_EQ(f.parent_path(), dir.path);
     EXPECT_EQ(f.extension(), ".wav");
     EXPECT_TRUE(std::filesystem::is_regular_file(f));
     EXPECT_EQ(Call("sound_isplaying(0)"), "1");

@@ -2,6 +2,7 @@
 // a folder to the same game data, hand-written projects with defaults and names, and errors that name
 // the file and field.
 #include "Project_Kinds.h"
+#include "Test_Support.h"
 
 #include "graphics/Background_Class.h"
 
@@ -19,21 +20,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 
 using nlohmann::json;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "zv_world_XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using zvtest::TempDir;
 
 struct Section {
     bool (*load)(CStream&);
