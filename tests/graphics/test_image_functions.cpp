@@ -14,7 +14,7 @@ class ImageFunctionTest : public ScriptTest {
     TempDir dir;
 
     // A file in the scratch folder as a string literal of game code.
-    std::string Q(const std::string& name) const { return "\"" + dir.File(name) + "\""; }
+    std::string Q(const std::string& name) const { return zvtest::Quoted(dir.File(name)); }
     std::string Call(const std::string& code) { return Run("return " + code); }
     // The error a call reports, or "" when it reports none.
     std::string ErrorOf(const std::string& code) {

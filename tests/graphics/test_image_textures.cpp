@@ -12,7 +12,7 @@ using namespace imgtest;
 class ImageTextureTest : public DrawTest {
   protected:
     TempDir dir;
-    std::string Q(const std::string& name) const { return "\"" + dir.File(name) + "\""; }
+    std::string Q(const std::string& name) const { return zvtest::Quoted(dir.File(name)); }
     int32_t Tex(const std::string& expr) { return int32_t(Value(expr)); }
 };
 

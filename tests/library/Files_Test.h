@@ -43,7 +43,7 @@ class FilesTest : public ScriptTest {
         std::ofstream(p, std::ios::binary) << text;
     }
     // Game code quoted as a string literal.
-    static std::string Q(const std::string& s) { return "\"" + s + "\""; }
+    static std::string Q(const std::string& s) { return zvtest::Quoted(s); }
 
     zvtest::TempDir temp;
     fs::path base = temp.path, dir, old;

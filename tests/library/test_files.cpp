@@ -200,7 +200,7 @@ TEST_F(FilesTest, FileNameParts) {
         {"filename_change_ext('saves.d/readme', '.ini')", "saves.d/readme.ini"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Run(std::string("return ") + c.code), "\"" + std::string(c.result) + "\"") << c.code;
+        EXPECT_EQ(Run(std::string("return ") + c.code), zvtest::Quoted(c.result)) << c.code;
 }
 
 TEST_F(FilesTest, ProgramsGetTheirArgumentsWithoutAShell) {

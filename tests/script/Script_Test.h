@@ -1,6 +1,8 @@
 // A fresh game state per test, with helpers that compile and run code as the runner does.
 #pragma once
 
+#include "Test_Support.h"
+
 #include "core/Run_Global.h"
 #include "core/Run_State.h"
 #include "script/Code_Class.h"
@@ -66,7 +68,7 @@ class ScriptTest : public ::testing::Test {
     }
 
     static std::string Show(const RValue& v) {
-        if (v.IsString()) return "\"" + v.StdStr() + "\"";
+        if (v.IsString()) return zvtest::Quoted(v.StdStr());
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", v.val);
         return buf;

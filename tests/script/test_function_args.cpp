@@ -51,7 +51,7 @@ TEST(FunctionArgs, EveryConversionOfOneValue) {
     };
     for (Row& r : rows) {
         CArgs a{&r.in, 1};
-        SCOPED_TRACE(r.in.IsString() ? "\"" + r.in.StdStr() + "\"" : std::to_string(r.in.val));
+        SCOPED_TRACE(r.in.IsString() ? zvtest::Quoted(r.in.StdStr()) : std::to_string(r.in.val));
         EXPECT_TRUE(a.Real(0) == r.real || (std::isnan(a.Real(0)) && std::isnan(r.real)));
         EXPECT_EQ(a.Int(0), r.i64);
         EXPECT_EQ(a.Int32(0), r.i32);

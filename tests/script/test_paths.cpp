@@ -41,7 +41,7 @@ struct RProgram {
 
 // Texts keep their bytes; reals print in the shortest form that reads back to the same bits.
 std::string Show(const RValue& v) {
-    if (v.IsString()) return "\"" + v.StdStr() + "\"";
+    if (v.IsString()) return zvtest::Quoted(v.StdStr());
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v.val);
     return std::string(buf, r.ptr);

@@ -45,6 +45,14 @@ std::string Slurp(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+std::string Quoted(const std::string& text) {
+    // Appended rather than joined with +: GCC 12 takes a literal + a temporary string for an
+    // overlapping copy and warns (-Wrestrict) where it is inlined.
+    std::string quoted = "\"";
+    quoted.append(text).append("\"");
+    return quoted;
+}
+
 ShellResult Shell(const std::string& command) {
     ShellResult r;
     std::string line = command;

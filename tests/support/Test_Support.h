@@ -30,6 +30,9 @@ struct TempDir {
 // The bytes of a file; empty when it cannot be read.
 std::string Slurp(const fs::path& file);
 
+// Text in double quotes, as a string literal of game code or as a test shows a string value.
+std::string Quoted(const std::string& text);
+
 struct ShellResult {
     int status = -1;    // the exit status; 128 when the command was killed
     std::string output; // standard output and error together

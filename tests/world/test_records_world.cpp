@@ -203,7 +203,7 @@ TEST(ObjectRecord, ArgumentListsLongerThanEightAreReadThrough) {
     s.WriteInteger(-2);
     s.WriteBoolean(false);
     s.WriteInteger(10);
-    for (int i = 0; i < 10; ++i) s.WriteString("a" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) s.WriteString(std::string("a").append(std::to_string(i)));
     s.WriteBoolean(true);
     s.SetPosition(0);
     CAction a;

@@ -522,7 +522,7 @@ TEST_F(ActionTest, RoomActionsRequestRoomsWithTheirTransition) {
     // The actions run for an instance of their own outside the rooms, so room changes leave it.
     CInstance self(0, 0);
     auto run = [&](std::vector<Act> list) {
-        int o = Object("o" + std::to_string(Object_Table().Count()));
+        int o = Object(std::string("o").append(std::to_string(Object_Table().Count())));
         Build(Object_Table().Get(o)->CreateEvent(EV_OTHER, EV_OTHER_USER0), list);
         ASSERT_TRUE(Object_CompileAll());
         ClearLog();
