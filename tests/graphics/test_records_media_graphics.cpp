@@ -1,5 +1,5 @@
-// The records of images, masks, sprites, backgrounds and fonts against their writers, and the
-// failures of each reader.
+// The records of images (and a stream's optional BMP), masks, sprites, backgrounds and fonts against
+// their writers, and the failures of each reader.
 #include "graphics/BM32_Record.h"
 #include "graphics/Background_Class.h"
 #include "graphics/Font_Class.h"
@@ -81,6 +81,26 @@ TEST(ImageRecord, RejectsBadRecords) {
     cut.Data().resize(cut.Size() - 3);
     TBitmap32 bm;
     EXPECT_THROW(TBitmap32_LoadFromStream(cut, bm), EStreamError);
+}
+
+// The optional BMP of a stream (load bar pictures, the loading image): present, absent, or not a picture.
+TEST(BitmapStream, RoundTripAndUndecodableBitmapReadsAsAbsent) {
+    TBitmap32 bm(3, 2);
+    bm.SetPixel(0, 0, 0xFF112233u);
+    bm.SetPixel(2, 1, 0x80FFEEDDu);
+    CStream s;
+    Stream_WriteBitmap(s, &bm);
+    Stream_WriteBitmap(s, nullptr);
+    CStream junk(std::vector<uint8_t>{'n', 'o', 't', 'b', 'm', 'p'});
+    s.WriteBoolean(true);
+    s.WriteStreamC(junk);
+    s.SetPosition(0);
+    auto back = Stream_ReadBitmap(s);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, bm);
+    EXPECT_FALSE(Stream_ReadBitmap(s));
+    EXPECT_FALSE(Stream_ReadBitmap(s));
+    EXPECT_EQ(s.Remaining(), 0u);
 }
 
 TEST(MaskRecord, ReadsBoxInStoredOrderAndGridRowByRow) {

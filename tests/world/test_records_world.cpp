@@ -1,5 +1,7 @@
 // The records of objects, events, actions, paths, time lines and triggers against hand-made bytes in
 // the stored layout, and every writer against its reader.
+#include "World_Records.h"
+
 #include "core/Resource_Table.h"
 #include "core/Run_State.h"
 #include "core/Runner_Sections.h"
@@ -56,40 +58,6 @@ void ExpectAction(const CAction& a) {
     EXPECT_EQ(a.act_argstring[0], "000100000");
     EXPECT_EQ(a.act_argstring[1], "4");
     EXPECT_TRUE(a.act_isnot);
-}
-
-// One section entry in the standard framing.
-void WriteEntry(CStream& section, const std::string& name, const CStream& record) {
-    CStream entry;
-    entry.WriteBoolean(true);
-    entry.WriteString(name);
-    entry.WriteBytes(record.Data().data(), record.Size());
-    section.WriteStreamC(entry);
-}
-
-CStream Section(int32_t version, const std::vector<std::pair<std::string, CStream>>& entries) {
-    CStream s;
-    s.WriteInteger(version);
-    s.WriteInteger(int32_t(entries.size()));
-    for (const auto& [name, rec] : entries) WriteEntry(s, name, rec);
-    s.SetPosition(0);
-    return s;
-}
-
-CStream Saved(void (*save)(CStream&)) {
-    CStream s;
-    save(s);
-    s.SetPosition(0);
-    return s;
-}
-
-// Writes the state's section, reads it into a fresh state and writes it again: same bytes.
-void ExpectSectionRoundTrip(bool (*load)(CStream&), void (*save)(CStream&)) {
-    CStream first = Saved(save);
-    CRunStateScope fresh;
-    ASSERT_TRUE(load(first));
-    EXPECT_EQ(first.Remaining(), 0u);
-    EXPECT_EQ(Saved(save).Data(), first.Data());
 }
 
 } // namespace

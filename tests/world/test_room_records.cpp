@@ -1,4 +1,6 @@
 // Room records in each stored version, the rooms section with its trailing ids, and the room order.
+#include "World_Records.h"
+
 #include "graphics/Background_Class.h"
 #include "world/Room_Class.h"
 #include "world/Room_Main.h"
@@ -75,22 +77,10 @@ CStream RoomsSection(const std::vector<CStream>& records, int32_t lastInstance, 
     CStream s;
     s.WriteInteger(800);
     s.WriteInteger(int32_t(records.size()));
-    for (const CStream& r : records) {
-        CStream entry;
-        entry.WriteBoolean(true);
-        entry.WriteString("room" + std::to_string(&r - records.data()));
-        entry.WriteBytes(r.Data().data(), r.Size());
-        s.WriteStreamC(entry);
-    }
+    for (size_t i = 0; i < records.size(); ++i)
+        WriteEntry(s, std::string("room").append(std::to_string(i)), records[i]);
     s.WriteInteger(lastInstance);
     s.WriteInteger(lastTile);
-    s.SetPosition(0);
-    return s;
-}
-
-CStream Saved(void (*save)(CStream&)) {
-    CStream s;
-    save(s);
     s.SetPosition(0);
     return s;
 }

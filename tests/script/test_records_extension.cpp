@@ -1,6 +1,5 @@
-// Included files, the game information and extension packages against their writers.
-#include "library/DataNew_Class.h"
-#include "driver/GameInfo_Class.h"
+// The records of extension packages against their writer: files, functions and constants, the
+// contents after the key, and the failures.
 #include "core/Run_State.h"
 #include "core/Runner_Sections.h"
 #include "core/Support_Stream.h"
@@ -9,23 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<CDataFile> MakeFile(const std::string& name, bool exists, bool store,
-                                    std::vector<uint8_t> bytes) {
-    auto f = std::make_unique<CDataFile>();
-    f->s_filename = name;
-    f->s_origname = "C:\\orig\\" + name;
-    f->s_exists = exists;
-    f->s_store = store;
-    f->s_size = int32_t(bytes.size());
-    f->s_data = CStream(std::move(bytes));
-    f->s_exportaction = kExportToFolder;
-    f->s_exportdir = "out";
-    f->s_overwrite = true;
-    f->s_freedata = false;
-    f->s_removeend = false;
-    return f;
-}
 
 CExtensionPackage SamplePackage() {
     CExtensionPackage p;
@@ -60,132 +42,6 @@ CExtensionPackage SamplePackage() {
 }
 
 } // namespace
-
-TEST(DataFileRecord, SectionRoundTripAndLookup) {
-    CRunStateScope scope;
-    DataFile_Table().push_back(MakeFile("level.txt", true, true, {'a', 'b', 0, 'c'}));
-    DataFile_Table().push_back(MakeFile("notstored.bin", true, false, {}));
-    DataFile_Table().push_back(MakeFile("level.txt", false, true, {}));
-    CStream sec;
-    DataFile_SaveSection(sec);
-    DataFile_Table().clear();
-    sec.SetPosition(0);
-    ASSERT_TRUE(DataFile_LoadSection(sec));
-    ASSERT_EQ(DataFile_Table().size(), 3u);
-    const CDataFile& a = *DataFile_Table()[0];
-    EXPECT_EQ(a.s_filename, "level.txt");
-    EXPECT_EQ(a.s_origname, "C:\\orig\\level.txt");
-    EXPECT_TRUE(a.s_exists);
-    EXPECT_TRUE(a.s_store);
-    EXPECT_EQ(a.s_size, 4);
-    EXPECT_EQ(a.s_data.Data(), (std::vector<uint8_t>{'a', 'b', 0, 'c'}));
-    EXPECT_EQ(a.s_exportaction, kExportToFolder);
-    EXPECT_EQ(a.s_exportdir, "out");
-    EXPECT_TRUE(a.s_overwrite);
-    EXPECT_FALSE(a.s_freedata);
-    EXPECT_FALSE(a.s_removeend);
-    EXPECT_TRUE(DataFile_Table()[1]->s_data.Data().empty());
-    // Two files of one name: the first is found.
-    EXPECT_EQ(DataFile_Find("level.txt"), DataFile_Table()[0].get());
-    EXPECT_EQ(DataFile_Find("LEVEL.TXT"), nullptr);
-
-    CStream again;
-    DataFile_SaveSection(again);
-    EXPECT_EQ(again.Data(), sec.Data());
-}
-
-TEST(DataFileRecord, DataBlockOnlyWhenExistsAndStored) {
-    // A record that exists but is not stored carries no block: the export action follows directly.
-    CStream rec;
-    rec.WriteInteger(800);
-    rec.WriteString("x");
-    rec.WriteString("");
-    rec.WriteBoolean(true);
-    rec.WriteInteger(9);
-    rec.WriteBoolean(false);
-    rec.WriteInteger(kExportTempDir);
-    rec.WriteString("");
-    for (int i = 0; i < 3; ++i) rec.WriteBoolean(true);
-    rec.SetPosition(0);
-    CDataFile f;
-    ASSERT_TRUE(f.LoadFromStream(rec));
-    EXPECT_EQ(rec.Remaining(), 0u);
-    EXPECT_EQ(f.s_exportaction, kExportTempDir);
-    EXPECT_EQ(f.s_size, 9);
-
-    CDataFile d;
-    EXPECT_EQ(d.s_exportaction, kExportAsStored);
-    EXPECT_TRUE(d.s_freedata);
-    EXPECT_TRUE(d.s_removeend);
-    d.s_exists = true;
-    d.Discard();
-    EXPECT_FALSE(d.s_exists);
-}
-
-TEST(DataFileRecord, Failures) {
-    CRunStateScope scope;
-    for (int32_t sectionVersion : {800, 700}) {
-        CStream sec;
-        sec.WriteInteger(sectionVersion);
-        sec.WriteInteger(1);
-        CStream entry;
-        MakeFile("a", true, true, {1})->SaveToStream(entry);
-        if (sectionVersion == 800) entry.Data()[0] = 0; // the record's own version
-        sec.WriteStreamC(entry);
-        sec.SetPosition(0);
-        EXPECT_FALSE(DataFile_LoadSection(sec)) << sectionVersion;
-    }
-    CStream rec;
-    MakeFile("a", true, true, {1, 2, 3})->SaveToStream(rec);
-    rec.Data().resize(rec.Size() - 2);
-    rec.SetPosition(0);
-    CDataFile f;
-    EXPECT_THROW(f.LoadFromStream(rec), EStreamError);
-}
-
-TEST(GameInfoRecord, SectionRoundTripAndFailures) {
-    CRunStateScope scope;
-    CGameInfo& info = GameInfo_Get();
-    EXPECT_EQ(info.s_caption, "Game Information");
-    info.s_color = 0x123456;
-    info.s_mimic = true;
-    info.s_caption = "Help";
-    info.s_left = 10;
-    info.s_top = -1;
-    info.s_width = 320;
-    info.s_height = 200;
-    info.s_border = false;
-    info.s_sizeable = false;
-    info.s_ontop = true;
-    info.s_modal = false;
-    info.s_text = "{\\rtf1 Press \\b F1\\b0}";
-    CGameInfo expect = info;
-    CStream sec;
-    GameInfo_SaveSection(sec);
-    info.Clear();
-    sec.SetPosition(0);
-    ASSERT_TRUE(GameInfo_LoadSection(sec));
-    const CGameInfo& out = GameInfo_Get();
-    EXPECT_EQ(out.s_color, expect.s_color);
-    EXPECT_EQ(out.s_mimic, expect.s_mimic);
-    EXPECT_EQ(out.s_caption, expect.s_caption);
-    EXPECT_EQ(out.s_left, expect.s_left);
-    EXPECT_EQ(out.s_top, expect.s_top);
-    EXPECT_EQ(out.s_width, expect.s_width);
-    EXPECT_EQ(out.s_height, expect.s_height);
-    EXPECT_EQ(out.s_border, expect.s_border);
-    EXPECT_EQ(out.s_sizeable, expect.s_sizeable);
-    EXPECT_EQ(out.s_ontop, expect.s_ontop);
-    EXPECT_EQ(out.s_modal, expect.s_modal);
-    EXPECT_EQ(out.s_text, expect.s_text);
-
-    CStream wrong = sec;
-    wrong.Data()[0] = 0x21; // 801
-    wrong.SetPosition(0);
-    EXPECT_FALSE(GameInfo_LoadSection(wrong));
-    CStream cut(std::vector<uint8_t>(sec.Data().begin(), sec.Data().end() - 1));
-    EXPECT_THROW(GameInfo_LoadSection(cut), EStreamError);
-}
 
 TEST(ExtensionRecord, SectionRoundTripKeepsFilesAndFunctions) {
     CRunStateScope scope;

@@ -1,6 +1,4 @@
 #include "core/Support_Stream.h"
-#include "graphics/BM32_Bitmap.h"
-#include "graphics/BM32_Record.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -174,23 +172,4 @@ TEST(Stream, HexConversions) {
     EXPECT_EQ(t.Data(), (std::vector<uint8_t>{0x0A, 0xFF}));
     EXPECT_EQ(t.Position(), 0u);
     EXPECT_THROW(t.ConvertFromString("0G"), EStreamError);
-}
-
-TEST(Stream, BitmapRoundTripAndUndecodableBitmapReadsAsAbsent) {
-    TBitmap32 bm(3, 2);
-    bm.SetPixel(0, 0, 0xFF112233u);
-    bm.SetPixel(2, 1, 0x80FFEEDDu);
-    CStream s;
-    Stream_WriteBitmap(s, &bm);
-    Stream_WriteBitmap(s, nullptr);
-    CStream junk(std::vector<uint8_t>{'n', 'o', 't', 'b', 'm', 'p'});
-    s.WriteBoolean(true);
-    s.WriteStreamC(junk);
-    s.SetPosition(0);
-    auto back = Stream_ReadBitmap(s);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, bm);
-    EXPECT_FALSE(Stream_ReadBitmap(s));
-    EXPECT_FALSE(Stream_ReadBitmap(s));
-    EXPECT_EQ(s.Remaining(), 0u);
 }
