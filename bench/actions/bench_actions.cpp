@@ -53,8 +53,9 @@ void Variable(CEvent* ev, const char* name, const char* value, bool relative) {
     CAction& a = Add(ev, ACT_VARIABLE);
     a.act_exetype = EXE_CODE;
     a.act_argumentcount = 2;
-    a.act_argstring[0] = name;
-    a.act_argstring[1] = value;
+    // Moved in whole: GCC 12 takes a copy of a literal into an element for an overlapping copy.
+    a.act_argstring[0] = std::string(name);
+    a.act_argstring[1] = std::string(value);
     a.act_userelative = a.act_relative = relative;
 }
 
