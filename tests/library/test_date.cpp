@@ -8,10 +8,7 @@
 
 namespace {
 
-struct Case {
-    const char* code;
-    const char* result;
-};
+using Case = ReturnCase;
 
 // Setting TZ for one test and putting the previous zone back afterwards.
 class ZoneScope {
@@ -35,12 +32,7 @@ class ZoneScope {
 
 } // namespace
 
-class DateTest : public ScriptTest {
-  protected:
-    void RunCases(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(Run(std::string("return ") + c.code), c.result) << c.code;
-    }
-};
+using DateTest = ScriptTest;
 
 TEST_F(DateTest, CreatingAndValidating) {
     RunCases({

@@ -6,15 +6,6 @@
 #include "driver/Run_Main.h"
 #include "driver/Runner_Form.h"
 
-namespace {
-
-struct Case {
-    const char* code;
-    const char* result;
-};
-
-} // namespace
-
 class LibraryInput : public ScriptTest {
   protected:
     void SetUp() override {
@@ -27,9 +18,6 @@ class LibraryInput : public ScriptTest {
     void TearDown() override {
         Platform_InputScriptClear();
         RunnerForm_DetachInput();
-    }
-    void RunCases(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(Run(std::string("return ") + c.code), c.result) << c.code;
     }
     // Makes a script the playing one; its events reach the game as each frame (or wait) plays them.
     void Script(const char* text) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-struct Case {
-    const char* code;
-    const char* result;
-};
-
 // Runs body in a child process, so that a priority it sets (which an ordinary user cannot take back)
 // stays there; the child's exit status is body's answer.
 int InChild(const std::function<int()>& body) {
@@ -38,12 +33,7 @@ int NiceNow() {
 
 } // namespace
 
-class LibrarySystem : public ScriptTest {
-  protected:
-    void RunCases(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(Run(std::string("return ") + c.code), c.result) << c.code;
-    }
-};
+using LibrarySystem = ScriptTest;
 
 TEST_F(LibrarySystem, SleepMovesTheVirtualClockOnly) {
     Run_Modes().NoWait = true;

@@ -14,7 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+
+// A piece of code and what `return` of it gives, for tables of cases.
+struct ReturnCase {
+    const char* code;
+    const char* result;
+};
 
 class ScriptTest : public ::testing::Test {
   protected:
@@ -31,6 +38,11 @@ class ScriptTest : public ::testing::Test {
     std::string Run(const std::string& text) {
         RValue r = Value(text);
         return failed ? "FAIL: " + error : Show(r);
+    }
+
+    // Runs `return code` of each case and checks what it gives.
+    void RunCases(std::initializer_list<ReturnCase> cases) {
+        for (const ReturnCase& c : cases) EXPECT_EQ(Run(std::string("return ") + c.code), c.result) << c.code;
     }
 
     // The message of the error a program fails with, or "no error" with its result.
