@@ -15,11 +15,6 @@
 
 namespace {
 
-// A value written converts as the same value passed to a function would.
-int32_t Round(const RValue& v) {
-    return Arg_Int32(v);
-}
-
 CRoom* RunningRoom() {
     CRunRoom* r = Room_Running();
     return r ? &r->room : nullptr;
@@ -31,7 +26,7 @@ bool GetRoom(CInstance*, int32_t, RValue& out) {
 }
 // Going to another room keeps the transition the game has set.
 bool SetRoom(CInstance*, int32_t, const RValue& v) {
-    Room_Goto(Round(v), Run_Global().PendingTransition);
+    Room_Goto(Arg_Int32(v), Run_Global().PendingTransition);
     return true;
 }
 bool GetRoomFirst(CInstance*, int32_t, RValue& out) {
@@ -62,7 +57,7 @@ ZV_ROOM_GETTER(Speed, r->r_speed)
 bool SetRoomSpeed(CInstance*, int32_t, const RValue& v) {
     CRoom* r = RunningRoom();
     if (!r) return true;
-    const int32_t speed = Round(v);
+    const int32_t speed = Arg_Int32(v);
     if (speed <= 0) {
         ShowError(WorldText::RoomSpeedNotPositive, false);
         return false;
@@ -110,7 +105,7 @@ CView* View(int32_t i) {
     }
 ZV_LAYER_FIELD(Visible, visible, Builtin_Bool(v))
 ZV_LAYER_FIELD(Foreground, foreground, Builtin_Bool(v))
-ZV_LAYER_FIELD(Index, index, Round(v))
+ZV_LAYER_FIELD(Index, index, Arg_Int32(v))
 ZV_LAYER_FIELD(X, x, v.val)
 ZV_LAYER_FIELD(Y, y, v.val)
 ZV_LAYER_FIELD(HTiled, htiled, Builtin_Bool(v))
@@ -140,20 +135,20 @@ template <bool Height> bool GetBackSize(CInstance*, int32_t i, RValue& out) {
         return true;                                                                                         \
     }
 ZV_VIEW_FIELD(Visible, visible, Builtin_Bool(v))
-ZV_VIEW_FIELD(XView, xview, Round(v))
-ZV_VIEW_FIELD(YView, yview, Round(v))
-ZV_VIEW_FIELD(WView, wview, Round(v))
-ZV_VIEW_FIELD(HView, hview, Round(v))
-ZV_VIEW_FIELD(XPort, xport, Round(v))
-ZV_VIEW_FIELD(YPort, yport, Round(v))
-ZV_VIEW_FIELD(WPort, wport, Round(v))
-ZV_VIEW_FIELD(HPort, hport, Round(v))
+ZV_VIEW_FIELD(XView, xview, Arg_Int32(v))
+ZV_VIEW_FIELD(YView, yview, Arg_Int32(v))
+ZV_VIEW_FIELD(WView, wview, Arg_Int32(v))
+ZV_VIEW_FIELD(HView, hview, Arg_Int32(v))
+ZV_VIEW_FIELD(XPort, xport, Arg_Int32(v))
+ZV_VIEW_FIELD(YPort, yport, Arg_Int32(v))
+ZV_VIEW_FIELD(WPort, wport, Arg_Int32(v))
+ZV_VIEW_FIELD(HPort, hport, Arg_Int32(v))
 ZV_VIEW_FIELD(Angle, angle, v.val)
-ZV_VIEW_FIELD(HBorder, hborder, Round(v))
-ZV_VIEW_FIELD(VBorder, vborder, Round(v))
-ZV_VIEW_FIELD(HSpeed, hspeed, Round(v))
-ZV_VIEW_FIELD(VSpeed, vspeed, Round(v))
-ZV_VIEW_FIELD(Object, index, Round(v))
+ZV_VIEW_FIELD(HBorder, hborder, Arg_Int32(v))
+ZV_VIEW_FIELD(VBorder, vborder, Arg_Int32(v))
+ZV_VIEW_FIELD(HSpeed, hspeed, Arg_Int32(v))
+ZV_VIEW_FIELD(VSpeed, vspeed, Arg_Int32(v))
+ZV_VIEW_FIELD(Object, index, Arg_Int32(v))
 
 // The view being drawn, kept by room drawing.
 bool GetViewCurrent(CInstance*, int32_t, RValue& out) {

@@ -11,11 +11,6 @@
 
 namespace {
 
-// A value written converts as the same value passed to a function would.
-int32_t Round(const RValue& v) {
-    return Arg_Int32(v);
-}
-
 // --- instance variables ---------------------------------------------------------------------------------
 
 #define ZV_REAL_FIELD(Name, field)                                                                           \
@@ -68,7 +63,7 @@ ZV_REAL_FIELD(BBoxRight, i_bbox.right)
 ZV_REAL_FIELD(BBoxTop, i_bbox.top)
 ZV_REAL_FIELD(BBoxBottom, i_bbox.bottom)
 ZV_REAL_FIELD(SpriteIndex, i_spriteindex)
-ZV_REAL_SETTER(SpriteIndex, i->SetSpriteIndex(Round(v)))
+ZV_REAL_SETTER(SpriteIndex, i->SetSpriteIndex(Arg_Int32(v)))
 ZV_REAL_FIELD(ImageIndex, i_imageindex)
 ZV_REAL_SETTER(ImageIndex, i->i_imageindex = v.val)
 ZV_REAL_FIELD(ImageXScale, i_imagescalex)
@@ -84,7 +79,7 @@ ZV_REAL_SETTER(ImageBlend, i->i_imageblend = Arg_Color(v))
 ZV_REAL_FIELD(ImageSpeed, i_imagespeed)
 ZV_REAL_SETTER(ImageSpeed, i->i_imagespeed = v.val)
 ZV_REAL_FIELD(MaskIndex, i_maskindex)
-ZV_REAL_SETTER(MaskIndex, i->SetMaskIndex(Round(v)))
+ZV_REAL_SETTER(MaskIndex, i->SetMaskIndex(Arg_Int32(v)))
 ZV_REAL_FIELD(PathIndex, i_pathindex)
 ZV_REAL_FIELD(PathPosition, i_pathposition)
 ZV_REAL_SETTER(PathPosition, i->SetPathPosition(v.val))
@@ -97,9 +92,9 @@ ZV_REAL_SETTER(PathScale, i->i_pathscale = v.val)
 ZV_REAL_FIELD(PathOrientation, i_pathorientation)
 ZV_REAL_SETTER(PathOrientation, i->i_pathorientation = v.val)
 ZV_REAL_FIELD(PathEnd, i_pathend)
-ZV_REAL_SETTER(PathEnd, i->i_pathend = Round(v))
+ZV_REAL_SETTER(PathEnd, i->i_pathend = Arg_Int32(v))
 ZV_REAL_FIELD(TimeLineIndex, i_timelineindex)
-ZV_REAL_SETTER(TimeLineIndex, i->i_timelineindex = Round(v))
+ZV_REAL_SETTER(TimeLineIndex, i->i_timelineindex = Arg_Int32(v))
 ZV_REAL_FIELD(TimeLinePosition, i_timelineposition)
 ZV_REAL_SETTER(TimeLinePosition, i->i_timelineposition = v.val)
 ZV_REAL_FIELD(TimeLineSpeed, i_timelinespeed)
@@ -114,7 +109,7 @@ bool GetAlarm(CInstance* i, int32_t index, RValue& out) {
     return true;
 }
 bool SetAlarm(CInstance* i, int32_t index, const RValue& v) {
-    i->i_timer[index >= 0 && index < kAlarmCount ? size_t(index) : 0] = Round(v);
+    i->i_timer[index >= 0 && index < kAlarmCount ? size_t(index) : 0] = Arg_Int32(v);
     return true;
 }
 
