@@ -58,19 +58,18 @@ TEST_F(DataStructuresAlone, ListsMapsAndGridsWork) {
     EXPECT_EQ(Call("ds_map_find_value", {RValue(map), RValue("key")}).val, 7);
 
     // A shuffle draws from the core's one random generator: the same seed gives the same order.
-    double grid = Call("ds_grid_create", {RValue(4.0), RValue(4.0)}).val;
-    for (int i = 0; i < 16; ++i)
-        Call("ds_grid_set", {RValue(grid), RValue(double(i % 4)), RValue(double(i / 4)), RValue(double(i))});
-    Random_SetSeed(5);
-    Call("ds_grid_shuffle", {RValue(grid)});
-    std::string first = Call("ds_grid_write", {RValue(grid)}).StdStr();
-    Call("ds_grid_destroy", {RValue(grid)});
-    grid = Call("ds_grid_create", {RValue(4.0), RValue(4.0)}).val;
-    for (int i = 0; i < 16; ++i)
-        Call("ds_grid_set", {RValue(grid), RValue(double(i % 4)), RValue(double(i / 4)), RValue(double(i))});
-    Random_SetSeed(5);
-    Call("ds_grid_shuffle", {RValue(grid)});
-    EXPECT_EQ(Call("ds_grid_write", {RValue(grid)}).StdStr(), first);
+    auto shuffled = [this](uint32_t seed) {
+        double grid = Call("ds_grid_create", {RValue(4.0), RValue(4.0)}).val;
+        for (int i = 0; i < 16; ++i)
+            Call("ds_grid_set",
+                 {RValue(grid), RValue(double(i % 4)), RValue(double(i / 4)), RValue(double(i))});
+        Random_SetSeed(seed);
+        Call("ds_grid_shuffle", {RValue(grid)});
+        std::string written = Call("ds_grid_write", {RValue(grid)}).StdStr();
+        Call("ds_grid_destroy", {RValue(grid)});
+        return written;
+    };
+    EXPECT_EQ(shuffled(5), shuffled(5));
 }
 
 TEST_F(DataStructuresAlone, OnlyTheInstalledFamiliesAreKnown) {
