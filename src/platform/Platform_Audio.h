@@ -24,7 +24,7 @@ bool Platform_AudioReady();
 // Moves audio time on by seconds: fades, refills of streamed voices, and with the loopback device the
 // rendering of exactly that much audio (fractions of a sample frame carry over to the next call).
 void Platform_AudioAdvance(double seconds);
-// Stops and frees every voice, then the paths with their effects, then the samples.
+// Stops and frees every voice, then the streams, then the paths with their effects, then the samples.
 void Platform_AudioReleaseAll();
 // Master volume in hundredths of a decibel; gains above unity are held at unity (see the docs).
 void Platform_AudioMasterVolume(int32_t centibels);
@@ -85,8 +85,20 @@ void Platform_AudioPathDistance(int32_t path, double minDist, double maxDist);
 void Platform_AudioPathCone(int32_t path, double x, double y, double z, double insideDeg, double outsideDeg,
                             int32_t outsideCentibels);
 
-// Counts for tests: voices playing, paths, samples and effect slots held.
+// Streams: sound made while it plays (the sound track of a video), handed over in blocks of
+// interleaved stereo float frames at kAudioRate and played in order, straight to the left and right
+// outputs. A stream starts with its first block; when it runs dry it falls silent and goes on with
+// the next block that comes.
+int32_t Platform_AudioStreamCreate();
+void Platform_AudioStreamQueue(int32_t stream, const float* frames, size_t count);
+// Seconds handed over and not yet played.
+double Platform_AudioStreamPending(int32_t stream);
+// Drops everything not yet played.
+void Platform_AudioStreamClear(int32_t stream);
+void Platform_AudioStreamFree(int32_t stream);
+
+// Counts for tests: voices playing, paths, samples, effect slots and streams held.
 struct AudioCounts {
-    size_t voices = 0, paths = 0, samples = 0, effectSlots = 0;
+    size_t voices = 0, paths = 0, samples = 0, effectSlots = 0, streams = 0;
 };
 AudioCounts Platform_AudioCounts();

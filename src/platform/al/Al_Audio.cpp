@@ -4,6 +4,7 @@
 #include "platform/Platform_Audio.h"
 #include "platform/al/Al_Decode.h"
 #include "platform/al/Al_Effects.h"
+#include "platform/al/Al_Stream.h"
 
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -510,6 +511,7 @@ void Platform_AudioAdvance(double seconds) {
 void Platform_AudioReleaseAll() {
     if (!g_A.context) return;
     for (size_t i = 0; i < g_A.voices.items.size(); ++i) FreeVoice(int32_t(i + 1));
+    Stream_FreeAll();
     for (size_t i = 0; i < g_A.paths.items.size(); ++i) Platform_AudioPathFree(int32_t(i + 1));
     for (size_t i = 0; i < g_A.samples.items.size(); ++i) Platform_AudioSampleFree(int32_t(i + 1));
 }
@@ -777,5 +779,5 @@ void Platform_AudioPathCone(int32_t id, double x, double y, double z, double ins
 }
 
 AudioCounts Platform_AudioCounts() {
-    return {g_A.voices.Count(), g_A.paths.Count(), g_A.samples.Count(), g_A.slots.size()};
+    return {g_A.voices.Count(), g_A.paths.Count(), g_A.samples.Count(), g_A.slots.size(), Stream_Count()};
 }
