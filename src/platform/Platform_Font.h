@@ -61,6 +61,9 @@ constexpr int32_t kPlatformDefaultCodePage = 1252;
 // UTF-8 text in a Windows code page (1252, 932, ...). Every character the page cannot hold, and every
 // byte that is not UTF-8, becomes '?'.
 std::string Platform_ToCodePage(std::string_view utf8, int32_t codePage);
+// Text in a Windows code page as UTF-8 (two-byte pages too). A byte or pair the page does not define
+// becomes U+FFFD; an unknown page reads as the default one.
+std::string Platform_FromCodePage(std::string_view bytes, int32_t codePage);
 // The character a single byte stands for in the code page; false when it stands for none on its own
 // (unassigned, or the first byte of a two-byte character).
 bool Platform_CodePageChar(uint8_t b, int32_t codePage, char32_t& out);

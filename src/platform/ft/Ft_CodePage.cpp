@@ -1,6 +1,7 @@
 // Windows code pages through iconv: game text is UTF-8, a font's glyphs are indexed by the bytes of
 // its code page.
 #include "platform/Platform_Font.h"
+#include "platform/Platform_Utf8.h"
 
 #include <iconv.h>
 
@@ -101,6 +102,38 @@ std::string Platform_ToCodePage(std::string_view utf8, int32_t codePage) {
     }
     while (iconv(cd, nullptr, nullptr, &dst, &outLeft) == static_cast<size_t>(-1) && errno == E2BIG) grow();
     out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+std::string Platform_FromCodePage(std::string_view bytes, int32_t codePage) {
+    iconv_t cd = codePage > 0 ? Converter(codePage, false) : kNoConverter;
+    if (cd == kNoConverter) cd = Converter(kPlatformDefaultCodePage, false);
+    std::string out;
+    if (cd == kNoConverter) {
+        for (char b : bytes)
+            Utf8_Append(out, static_cast<unsigned char>(b) < 0x80 ? char32_t(b) : kUtf8Replacement);
+        return out;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    // Converted a piece at a time into UTF-32, then appended as UTF-8.
+    unsigned char buf[256];
+    while (inLeft > 0) {
+        char* dst = reinterpret_cast<char*>(buf);
+        size_t outLeft = sizeof buf;
+        const bool stuck =
+            iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1) && errno != E2BIG;
+        for (size_t k = 0; k + 4 <= sizeof buf - outLeft; k += 4)
+            Utf8_Append(out, char32_t(buf[k]) | char32_t(buf[k + 1]) << 8 | char32_t(buf[k + 2]) << 16 |
+                                 char32_t(buf[k + 3]) << 24);
+        if (!stuck) continue;
+        // A byte the page does not define, or a first byte with nothing after it: one U+FFFD for it.
+        Utf8_Append(out, kUtf8Replacement);
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
     return out;
 }
 
