@@ -67,37 +67,38 @@ void ClearGlyphs(CFont& f) {
 
 } // namespace
 
-void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
-                          int32_t first, int32_t last) {
-    f.s_name = name;
-    f.s_size = size;
-    f.s_bold = bold;
-    f.s_italic = italic;
-    f.s_first = std::clamp(first, 0, 255);
-    f.s_last = std::clamp(last, 0, 255);
-    f.s_spr = -1;
-    ClearGlyphs(f);
-    PlatformFont font;
-    font.Open(name, size, bold, italic);
-    const PlatformFontMetrics& m = font.Metrics();
-    const int32_t codePage = Font_CodePage(f.s_charset);
+namespace {
 
+// Fills the glyphs of bytes first..last from the open font, byte b drawing the character charOf gives
+// (none when it gives false), and packs them into the atlas. A glyph reaching left of the pen moves the
+// pen on by that much more, as the game's fonts measure, unless the font's own advances are kept.
+template <class CharOf> void BuildGlyphs(CFont& f, PlatformFont& font, CharOf charOf, bool ownAdvances) {
+    ClearGlyphs(f);
+    const PlatformFontMetrics& m = font.Metrics();
     std::vector<PlatformGlyph> glyphs(256);
     int32_t spaceAdvance = 0;
+    bool hasSpace = false;
     for (int32_t ch = f.s_first; ch <= f.s_last; ++ch) {
         char32_t c = 0;
-        if (!Platform_CodePageChar(uint8_t(ch), codePage, c)) continue;
+        if (!charOf(uint8_t(ch), c)) continue;
         PlatformGlyph& g = glyphs[size_t(ch)];
         g = font.Glyph(c);
-        if (ch == 32) spaceAdvance = g.advance;
-        if (!g.outline) continue;
+        if (ch == 32 && c == U' ') {
+            spaceAdvance = g.advance;
+            hasSpace = true;
+        }
+        if (!g.outline) {
+            // Without ink only the advance counts (a space, or a character the font lacks).
+            f.s_shift[ch] = g.advance;
+            continue;
+        }
         f.s_w[ch] = g.bx;
         // A glyph reaching above the ascent would give a negative cell; its top rows are cut instead.
         f.s_h[ch] = std::max(m.ascent + g.by - g.oy, 0);
-        f.s_shift[ch] = g.advance - std::min(g.ox, 0);
+        f.s_shift[ch] = ownAdvances ? g.advance : g.advance - std::min(g.ox, 0);
         f.s_offset[ch] = g.ox;
     }
-    if (f.s_first <= 32 && 32 <= f.s_last) {
+    if (hasSpace) {
         if (f.s_h[32] == 0) f.s_h[32] = m.height;
         if (f.s_w[32] == 0) f.s_w[32] = f.s_shift[32] = spaceAdvance != 0 ? spaceAdvance : m.avgCharWidth;
     }
@@ -131,6 +132,46 @@ void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool 
                     LevelAlpha(g.levels[size_t(r) * g.bx + x]);
         }
     }
+}
+
+void SetStyle(CFont& f, const std::string& name, int32_t size, bool bold, bool italic) {
+    f.s_name = name;
+    f.s_size = size;
+    f.s_bold = bold;
+    f.s_italic = italic;
+    f.s_spr = -1;
+}
+
+} // namespace
+
+void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
+                          int32_t first, int32_t last) {
+    SetStyle(f, name, size, bold, italic);
+    f.s_first = std::clamp(first, 0, 255);
+    f.s_last = std::clamp(last, 0, 255);
+    PlatformFont font;
+    font.Open(name, size, bold, italic);
+    const int32_t codePage = Font_CodePage(f.s_charset);
+    auto charOf = [codePage](uint8_t b, char32_t& c) { return Platform_CodePageChar(b, codePage, c); };
+    BuildGlyphs(f, font, charOf, false);
+}
+
+RFontMetrics Font_BuildUnicodeBlock(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
+                                    int32_t block) {
+    SetStyle(f, name, size, bold, italic);
+    f.s_first = 0;
+    f.s_last = 255;
+    PlatformFont font;
+    font.Open(name, size, bold, italic);
+    const char32_t base = char32_t(std::clamp(block, 0, kFontUnicodeBlocks - 1)) << 8;
+    auto charOf = [base](uint8_t b, char32_t& c) {
+        c = base | b;
+        // Control characters and surrogates have no glyph.
+        return !(c < 32 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF));
+    };
+    BuildGlyphs(f, font, charOf, true);
+    const PlatformFontMetrics& m = font.Metrics();
+    return RFontMetrics{m.ascent, m.descent};
 }
 
 bool Font_NeedsBuild(const CFont& f) {

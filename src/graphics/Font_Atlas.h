@@ -40,6 +40,17 @@ void Font_AtlasChooseSize(std::vector<RAtlasCell>& cells, int32_t& width, int32_
 // their advance and draw nothing.
 void Font_BuildFromSystem(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
                           int32_t first, int32_t last);
+// Unicode in blocks of 256 characters: block k holds U+k00 to U+kFF.
+constexpr int32_t kFontUnicodeBlocks = 0x1100;
+struct RFontMetrics {
+    int32_t ascent = 0, descent = 0; // above and below the baseline
+};
+// As Font_BuildFromSystem for all 256 bytes, byte b standing for the character block * 256 + b
+// instead of a byte of the font's code page, so that every character can be drawn, a block at a
+// time; each glyph advances the pen by the installed font's own advance. Gives back the installed
+// font's ascent and descent.
+RFontMetrics Font_BuildUnicodeBlock(CFont& f, const std::string& name, int32_t size, bool bold, bool italic,
+                                    int32_t block);
 // A font that names an installed font but came without atlas or glyphs: it is built on the machine
 // it runs on (at game start, or when text first needs it).
 bool Font_NeedsBuild(const CFont& f);
