@@ -71,6 +71,8 @@ enum : int32_t {
     kRequestAbort = -400,
 };
 
+class IRunOverlay;
+
 struct InputState {
     std::array<uint8_t, 256> KeyHeld{}, KeyPressed{}, KeyReleased{};
     std::array<int32_t, 256> KeyMap{};
@@ -123,6 +125,8 @@ struct RunGlobal {
     bool ErrorLogStarted = false; // the first write of game_errors.log truncates it
 
     InputState Input;
+    // The window holding the game inside its window (game information, splash, message), or null.
+    IRunOverlay* Overlay = nullptr;
 };
 
 inline RunGlobal& Run_Global() {

@@ -57,9 +57,7 @@ void Frame_Particles();
 void Frame_RemoveDestroyed();
 void Frame_Animation();
 void Frame_CloseButton(); // the close-button event for all instances
-// Game information, splash and saving: true when shown or done.
-bool GameInfo_ShownInWindow();
-bool Splash_ShownInWindow();
+// The game information (F1), and saving.
 void GameInfo_Show();
 void Game_SaveQuick(const std::string& file);
 void Game_LoadNow(const std::string& file);

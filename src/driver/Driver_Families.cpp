@@ -51,6 +51,8 @@
     X(Display)                                                                                               \
     X(Surfaces)                                                                                              \
     X(Transitions)                                                                                           \
+    X(GameInfo)                                                                                              \
+    X(Splash)                                                                                                \
     X(D3D)                                                                                                   \
     X(Keyboard)                                                                                              \
     X(Mouse)                                                                                                 \

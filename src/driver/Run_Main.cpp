@@ -193,7 +193,7 @@ bool Run_HandleRequest() {
 void Run_Frame() {
     RunGlobal& rg = Run_Global();
     Platform_BeginFrameInput(rg.FrameCounter + 1);
-    if (GameInfo_ShownInWindow() || Splash_ShownInWindow()) return;
+    if (rg.Overlay) return;
     if (rg.Settings.FreezeOnLoseFocus && !Platform_WindowIsActive()) return;
     HandleFunctionKeys();
     if (!Platform_WindowIsActive()) io_clear();

@@ -13,12 +13,5 @@ bool Extension_FinalizeAll() {
     return true;
 }
 
-bool GameInfo_ShownInWindow() {
-    return false;
-}
-bool Splash_ShownInWindow() {
-    return false;
-}
-void GameInfo_Show() {}
 void Game_SaveQuick(const std::string&) {}
 void Game_LoadNow(const std::string&) {}

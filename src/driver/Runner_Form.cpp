@@ -9,31 +9,49 @@
 #include "core/Run_Error.h"
 #include "core/Run_Global.h"
 #include "core/Run_Hooks.h"
+#include "core/Run_Overlay.h"
 #include "driver/Runner_Texts.h"
 
 namespace {
 
-// The window callbacks: they record input for the next frame.
+// The pixel of the drawing area under a point of the window's client area.
+void ToDrawingArea(int32_t& x, int32_t& y) {
+    if (!Platform_DeviceExists()) return;
+    const PlatformRect r = Platform_DeviceCurrentPresentRect();
+    int32_t w = 0, h = 0;
+    Platform_DeviceGetDrawingArea(w, h);
+    if (r.w <= 0 || r.h <= 0) return;
+    x = int32_t(int64_t(x - r.x) * w / r.w);
+    y = int32_t(int64_t(y - r.y) * h / r.h);
+}
+
+// The window callbacks: they record input for the next frame, or hand it to the window that holds the
+// game inside the game window.
 class TCallback : public IPlatformInput {
   public:
     void OnKeyDown(int32_t key) override {
-        if (Blocked()) return;
+        if (IRunOverlay* o = Overlay()) return o->OnKeyDown(key);
         Input_KeyDown(key);
     }
     void OnKeyUp(int32_t key) override {
-        if (GameInfo_ShownInWindow() || Splash_ShownInWindow()) return;
+        if (IRunOverlay* o = Overlay()) return o->OnKeyUp(key);
         Input_KeyUp(key);
     }
     void OnChar(uint32_t c) override {
-        if (Blocked()) return;
+        if (Overlay()) return;
         Input_KeyPress(c);
     }
     void OnMouseDown(int32_t b) override {
-        if (Blocked()) return;
+        if (IRunOverlay* o = Overlay()) {
+            const InputState& in = Run_Global().Input;
+            int32_t x = in.WindowMouseX, y = in.WindowMouseY;
+            ToDrawingArea(x, y);
+            return o->OnMouseDown(b, x, y);
+        }
         Input_MouseDown(b);
     }
     void OnMouseUp(int32_t b) override {
-        if (Blocked()) return;
+        if (Overlay()) return;
         Input_MouseUp(b);
     }
     void OnMouseMove(int32_t x, int32_t y) override {
@@ -42,12 +60,12 @@ class TCallback : public IPlatformInput {
         in.WindowMouseY = y;
     }
     void OnWheel(int32_t d) override {
-        if (Blocked()) return;
+        if (IRunOverlay* o = Overlay()) return o->OnWheel(d);
         Input_Wheel(d > 0);
     }
     void OnCloseRequest() override {
-        // The window never closes by itself.
-        if (Blocked()) return;
+        // The window never closes by itself; with an overlay up, the close button closes the overlay.
+        if (IRunOverlay* o = Overlay()) return o->OnCloseRequest();
         RunGlobal& rg = Run_Global();
         if (!rg.Settings.CloseAsEsc) {
             Frame_CloseButton();
@@ -61,7 +79,7 @@ class TCallback : public IPlatformInput {
     }
 
   private:
-    static bool Blocked() { return GameInfo_ShownInWindow() || Splash_ShownInWindow(); }
+    static IRunOverlay* Overlay() { return Run_Global().Overlay; }
 };
 
 TCallback g_callback;

@@ -13,3 +13,8 @@ void Runner_PresentFrame();
 void Runner_DrawRoom();
 // Waits for the next refresh of the display, or not at all under the virtual clock.
 void Runner_WaitVerticalBlank();
+
+class IRunOverlay;
+// Shows the overlay inside the game window until it closes (or the game must end: false). The game's
+// frames wait meanwhile; each turn is presented and captured as a frame.
+bool Runner_HoldOverlay(IRunOverlay& overlay);

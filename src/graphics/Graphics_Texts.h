@@ -43,6 +43,11 @@ inline constexpr const char* TransitionFailed = "ERROR in transition function ";
 inline constexpr const char* TransitionMissing = "Transition Function does not exist.";
 // Saving an image outside the game's folder in secure mode; the file name follows.
 inline constexpr const char* SecureSave = "In secure mode you cannot write file ";
+// The splash.
+inline constexpr const char* SplashVideoMissing = "Video file not found (or name too long).";
+inline constexpr const char* SplashImageMissing = "Image file not found.";
+inline constexpr const char* SplashTextMissing = "Text file not found.";
+inline constexpr const char* SplashWebFailed = "Failed to display the webpage";
 // The name of an invalid resource id.
 inline constexpr const char* Undefined = "<undefined>";
 } // namespace GraphicsText

@@ -1,5 +1,5 @@
 // The game information record against its writer.
-#include "driver/GameInfo_Class.h"
+#include "graphics/GameInfo_Class.h"
 #include "core/Run_State.h"
 #include "core/Runner_Sections.h"
 #include "core/Support_Stream.h"

@@ -8,7 +8,7 @@
 #include "graphics/Font_Class.h"
 #include "graphics/Sprite_Class.h"
 #include "library/DataNew_Class.h"
-#include "driver/GameInfo_Class.h"
+#include "graphics/GameInfo_Class.h"
 #include "core/Run_State.h"
 #include "core/Runner_Sections.h"
 #include "core/Support_Stream.h"

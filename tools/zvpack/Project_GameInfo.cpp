@@ -2,7 +2,7 @@
 #include "Project_Kinds.h"
 #include "Project_Media.h"
 
-#include "driver/GameInfo_Class.h"
+#include "graphics/GameInfo_Class.h"
 
 #include <nlohmann/json.hpp>
 

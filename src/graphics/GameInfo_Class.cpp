@@ -1,4 +1,4 @@
-#include "driver/GameInfo_Class.h"
+#include "graphics/GameInfo_Class.h"
 
 #include "core/Run_State.h"
 #include "core/Runner_Sections.h"
