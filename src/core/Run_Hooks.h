@@ -59,6 +59,10 @@ void Frame_Animation();
 void Frame_CloseButton(); // the close-button event for all instances
 // The game information (F1), and saving.
 void GameInfo_Show();
+// A window of the runner's own that lets the game go on (game information, splash): each frame it
+// advances by the frame slot and is painted; at game end it closes.
+void Windows_Frame(double seconds);
+void Windows_CloseAll();
 void Game_SaveQuick(const std::string& file);
 void Game_LoadNow(const std::string& file);
 

@@ -24,6 +24,9 @@ class IRunOverlay {
     virtual void OnCloseRequest() {}
     // One turn of this many seconds (one frame slot of the room speed) has passed.
     virtual void Advance(double seconds) {}
-    // Paints the whole drawing area, w x h pixels.
+    // Paints the whole drawing area, w x h pixels; one in a window of its own paints that window.
     virtual void Draw(int32_t w, int32_t h) = 0;
+    // Shown in a window of its own: the game window keeps its last picture, and a capture of the turn
+    // is the other window's picture.
+    virtual bool InGameWindow() const { return true; }
 };

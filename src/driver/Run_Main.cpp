@@ -2,6 +2,7 @@
 
 #include "graphics/BM32_Bitmap.h"
 #include "graphics/Graphics_Runner.h"
+#include "platform/Platform_AuxWindow.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
@@ -161,6 +162,7 @@ void Run_GameStart() {
 }
 
 void Run_GameEnd() {
+    Windows_CloseAll();
     Room_GameEnd();
     Particles_GameEnd();
     Actions_GameEnd();
@@ -200,26 +202,43 @@ void Run_Frame() {
     Run_FramePhasesAll();
 }
 
-void Run_Present() {
-    if (!Platform_DeviceExists()) return;
-    Platform_DevicePresent();
+namespace {
+
+// A presented picture goes to the captures under its frame number (and its turn within the frame).
+void CaptureFrame(TBitmap32& bm) {
     MainLoopState& L = Loop();
     int64_t frame = Run_Global().FrameCounter;
     L.PresentsInFrame = frame == L.PresentFrame ? L.PresentsInFrame + 1 : 1;
     L.PresentFrame = frame;
-    if (!Run_Modes().CaptureDir.empty() && Run_CaptureWanted(frame)) {
-        TBitmap32 bm;
-        if (Platform_DeviceReadPresented(bm.s_data, bm.s_w, bm.s_h)) {
-            std::string name = "frame_" + std::to_string(frame);
-            if (L.PresentsInFrame > 1) name.append(1, '_').append(std::to_string(L.PresentsInFrame));
-            std::filesystem::path p = std::filesystem::path(Run_Modes().CaptureDir) / (name + ".png");
-            std::error_code ec;
-            std::filesystem::create_directories(Run_Modes().CaptureDir, ec);
-            TBitmap32_SavePNG(bm, p.string());
-        }
-    }
+    if (Run_Modes().CaptureDir.empty() || !Run_CaptureWanted(frame) || bm.s_w <= 0) return;
+    std::string name = "frame_" + std::to_string(frame);
+    if (L.PresentsInFrame > 1) name.append(1, '_').append(std::to_string(L.PresentsInFrame));
+    std::filesystem::path p = std::filesystem::path(Run_Modes().CaptureDir) / (name + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(Run_Modes().CaptureDir, ec);
+    TBitmap32_SavePNG(bm, p.string());
+}
+
+bool CaptureWanted() {
+    return !Run_Modes().CaptureDir.empty() && Run_CaptureWanted(Run_Global().FrameCounter);
+}
+
+} // namespace
+
+void Run_Present() {
+    if (!Platform_DeviceExists()) return;
+    Platform_DevicePresent();
+    TBitmap32 bm;
+    if (CaptureWanted()) Platform_DeviceReadPresented(bm.s_data, bm.s_w, bm.s_h);
+    CaptureFrame(bm);
     Display_FramePresented();
     Platform_DeviceBeginFrame();
+}
+
+void Run_PresentOwnWindow() {
+    TBitmap32 bm;
+    if (CaptureWanted()) Platform_AuxWindowPixels(bm.s_data, bm.s_w, bm.s_h);
+    CaptureFrame(bm);
 }
 
 void Run_Game() {
@@ -249,6 +268,7 @@ void Run_Game() {
             if (delay > 1000000) delay = 1000000;
             Run_Sleep(delay);
             Sound_Frame(1.0 / double(speed));
+            Windows_Frame(1.0 / double(speed));
             nextStart = now + delay;
             if (nextStart < secondStart) secondStart = nextStart;
             if (nextStart / 1000000 > secondStart / 1000000) {

@@ -18,5 +18,7 @@ bool Run_HandleRequest();
 
 // The presenting step of the loop, with captures; replaced in tests without a window.
 void Run_Present();
+// A turn of a window of its own holding the game: its picture is the frame's capture.
+void Run_PresentOwnWindow();
 // Draws the running room; while it runs, screen_redraw is refused.
 void Run_DrawRoom();

@@ -44,12 +44,18 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
         const double slot = 1.0 / double(speed);
         overlay.Advance(slot);
         int32_t w = 0, h = 0;
-        if (Platform_DeviceExists()) {
-            Platform_DeviceGetDrawingArea(w, h);
+        if (!overlay.InGameWindow()) {
             overlay.Draw(w, h);
+            ++rg.FrameCounter;
+            Run_PresentOwnWindow();
+        } else {
+            if (Platform_DeviceExists()) {
+                Platform_DeviceGetDrawingArea(w, h);
+                overlay.Draw(w, h);
+            }
+            ++rg.FrameCounter;
+            Run_Present();
         }
-        ++rg.FrameCounter;
-        Run_Present();
         Sound_Frame(slot);
         const int64_t now = Run_Time();
         if (now < nextStart) nextStart = now;

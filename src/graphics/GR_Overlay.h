@@ -1,10 +1,15 @@
-// Painting a window that covers the game window (the game information, a splash): the whole drawing
-// area in its own pixels, flat, straight to the screen, whatever the game left set. The game's drawing
-// states and target come back when the paint ends.
+// Painting and showing a panel that covers a window (the game information, a splash): inside the game
+// window, where the game waits while it is up, or in a window of the runner's own, where the game waits
+// only for a modal one. A panel paints the whole window in its own pixels, flat, whatever the game left
+// set; the game's drawing states and target come back when the paint ends.
 #pragma once
+
+#include "platform/Platform_AuxWindow.h"
 
 #include <cstdint>
 #include <memory>
+
+class IRunOverlay;
 
 class CWindowPaint {
   public:
@@ -20,3 +25,8 @@ class CWindowPaint {
 
 // A picture shown whole, stretched into (x, y, w, h) of the painted area.
 void GR_PaintPicture(int32_t tex, double x, double y, double w, double h);
+
+// Shows the panel until it closes: inside the game window when inGame, else in a window of its own set
+// up as `own`, holding the game when modal. A window of its own that does not hold the game stays up,
+// painted each frame, until it closes or another takes its place. False when the game must end.
+bool GR_ShowPanel(std::unique_ptr<IRunOverlay> panel, bool inGame, const AuxWindowSetup& own, bool modal);

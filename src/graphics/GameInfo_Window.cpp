@@ -8,6 +8,7 @@
 #include "graphics/GR_Overlay.h"
 #include "graphics/GameInfo_Class.h"
 #include "graphics/Graphics_Runner.h"
+#include "platform/Platform_Window.h"
 #include "graphics/Splash_TextPanel.h"
 #include "script/Function_Args.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kKeyEscape = 27, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd =
 
 class CInfoOverlay : public IRunOverlay {
   public:
-    explicit CInfoOverlay(const CGameInfo& info) : info_(info) { panel_.SetDocument(info.s_text); }
+    explicit CInfoOverlay(const CGameInfo& info) : color_(info.s_color) { panel_.SetDocument(info.s_text); }
     bool Open() const override { return open_; }
     void OnKeyDown(int32_t key) override {
         switch (key) {
@@ -52,7 +53,7 @@ class CInfoOverlay : public IRunOverlay {
     void OnCloseRequest() override { open_ = false; }
     void Draw(int32_t w, int32_t h) override {
         CWindowPaint paint(w, h);
-        GR_Clear(info_.s_color, 1);
+        GR_Clear(color_, 1);
         page_ = std::max(h - 2 * kTextPanelMargin, kLineStep);
         panel_.Draw(0, 0, w, h);
     }
@@ -60,7 +61,7 @@ class CInfoOverlay : public IRunOverlay {
   private:
     void Scroll(int32_t by) { panel_.ScrollBy(by); }
 
-    const CGameInfo& info_;
+    int32_t color_;
     CTextPanel panel_;
     bool open_ = true;
     int32_t page_ = 400;
@@ -91,7 +92,20 @@ const RFunctionEntry kGameInfoFunctions[] = {
 
 ZV_FUNCTION_FAMILY(GameInfo, kGameInfoFunctions);
 
+// Inside the game window, or in a window of its own as the record sets it: its size held to the
+// screen, a negative corner coordinate centring it that way.
 void GameInfo_Show() {
-    CInfoOverlay overlay(GameInfo_Get());
-    Runner_HoldOverlay(overlay);
+    const CGameInfo& info = GameInfo_Get();
+    AuxWindowSetup own;
+    own.caption = info.s_caption;
+    int32_t dw = 0, dh = 0;
+    Platform_DesktopSize(dw, dh);
+    own.w = std::clamp(info.s_width, 1, std::max(dw, 1));
+    own.h = std::clamp(info.s_height, 1, std::max(dh, 1));
+    own.x = info.s_left;
+    own.y = info.s_top;
+    own.border = info.s_border;
+    own.sizeable = info.s_sizeable;
+    own.onTop = info.s_ontop;
+    GR_ShowPanel(std::make_unique<CInfoOverlay>(info), info.s_mimic, own, info.s_modal);
 }

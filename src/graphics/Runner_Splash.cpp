@@ -15,6 +15,7 @@
 #include "graphics/Splash_TextPanel.h"
 #include "platform/Platform_Spawn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -128,12 +129,29 @@ class CWebSplash : public CSplashOverlay {
     void DrawItem(int32_t, int32_t) override {}
 };
 
-// The game waits while the splash shows inside the game window; the window's cursor follows the option.
-bool Hold(IRunOverlay& overlay) {
+// Inside the game window the game waits; a window of its own is set up from the options and holds the
+// game when the options say so. An image or a video of natural size (w, h) may have the window shrink
+// to it.
+bool Show(std::unique_ptr<IRunOverlay> overlay, int32_t w = 0, int32_t h = 0) {
     const SplashOptions& o = Splash_Options();
-    if (!o.Cursor) Display_SetCursor(-1);
-    const bool goesOn = Runner_HoldOverlay(overlay);
-    if (!o.Cursor) Display_SetCursor(Run_Global().Settings.ShowCursor ? 0 : -1);
+    AuxWindowSetup own;
+    own.caption = o.Caption;
+    own.x = o.X;
+    own.y = o.Y;
+    own.w = std::max(o.Width, 1);
+    own.h = std::max(o.Height, 1);
+    own.border = o.Border;
+    own.onTop = o.Top;
+    own.fullScreen = o.Fullscreen;
+    own.cursor = o.Cursor;
+    if (o.Adapt && !o.Fullscreen && !o.InMain && w > 0 && h > 0) {
+        const SplashRect r = Splash_Place(w, h, own.w, own.h, o.Scale);
+        own.w = std::max(r.w, 1);
+        own.h = std::max(r.h, 1);
+    }
+    if (o.InMain && !o.Cursor) Display_SetCursor(-1);
+    const bool goesOn = GR_ShowPanel(std::move(overlay), o.InMain, own, o.Interrupt);
+    if (o.InMain && !o.Cursor) Display_SetCursor(Run_Global().Settings.ShowCursor ? 0 : -1);
     return goesOn;
 }
 
@@ -161,8 +179,7 @@ bool Splash_ShowImage(const std::string& fname, int32_t delayMs) {
         return false;
     }
     const int32_t tex = GR_Texture_Create(*bm);
-    CImageSplash overlay(tex, bm->s_w, bm->s_h, delayMs);
-    Hold(overlay);
+    Show(std::make_unique<CImageSplash>(tex, bm->s_w, bm->s_h, delayMs), bm->s_w, bm->s_h);
     return true;
 }
 
@@ -173,8 +190,7 @@ bool Splash_ShowText(const std::string& fname, int32_t delayMs) {
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CTextSplash overlay(bytes, delayMs);
-    Hold(overlay);
+    Show(std::make_unique<CTextSplash>(bytes, delayMs));
     return true;
 }
 
@@ -194,7 +210,6 @@ bool Splash_ShowWeb(const std::string& url, int32_t delayMs) {
         return false;
     }
     if (!Splash_Options().Interrupt) return true;
-    CWebSplash overlay(delayMs);
-    Hold(overlay);
+    Show(std::make_unique<CWebSplash>(delayMs));
     return true;
 }
