@@ -11,9 +11,12 @@
 #include "graphics/GR_Overlay.h"
 #include "graphics/GR_Texture.h"
 #include "graphics/Graphics_Runner.h"
+#include "graphics/Graphics_Sound.h"
 #include "graphics/Graphics_Texts.h"
 #include "graphics/Splash_TextPanel.h"
+#include "platform/Platform_Gpu.h"
 #include "platform/Platform_Spawn.h"
+#include "platform/Platform_Video.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,58 @@ class CImageSplash : public CSplashOverlay {
 
   private:
     int32_t tex_, w_, h_;
+};
+
+// A video plays by the turns' clock, its sound through the audio output; it closes at its end unless it
+// loops. Its first picture shows in the first turn.
+class CVideoSplash : public CSplashOverlay {
+  public:
+    CVideoSplash(int32_t video, int32_t w, int32_t h, bool loop)
+        : CSplashOverlay(0), video_(video), w_(w), h_(h), loop_(loop) {}
+    ~CVideoSplash() override {
+        Platform_VideoClose(video_);
+        GR_Texture_Free(tex_);
+    }
+    bool ClosesItself() const override { return !loop_; }
+    void Advance(double seconds) override {
+        if (first_) {
+            first_ = false;
+            return;
+        }
+        if (Platform_VideoAdvance(video_, seconds)) return;
+        if (!loop_ || !Platform_VideoRewind(video_)) Close();
+    }
+
+  protected:
+    void DrawItem(int32_t pw, int32_t ph) override {
+        Upload();
+        const SplashRect r = Splash_Place(w_, h_, pw, ph, options_.Scale);
+        GR_PaintPicture(tex_, r.x, r.y, r.w, r.h);
+    }
+
+  private:
+    // The picture goes to the texture only when it changed.
+    void Upload() {
+        const uint64_t serial = Platform_VideoPictureSerial(video_);
+        if (tex_ >= 0 && serial == serial_) return;
+        int32_t w = 0, h = 0;
+        const uint8_t* px = Platform_VideoPicture(video_, w, h);
+        if (!px || w <= 0 || h <= 0) return;
+        const RTextureSlot* slot = GR_Texture_Get(tex_);
+        if (slot && slot->w == w && slot->h == h) {
+            Platform_GpuTextureUpdate(slot->gpu, 0, 0, w, h, px);
+        } else {
+            GR_Texture_Free(tex_);
+            tex_ = GR_Texture_CreateFromPixels(w, h, px);
+        }
+        serial_ = serial;
+    }
+
+    int32_t video_, w_, h_;
+    bool loop_;
+    bool first_ = true;
+    int32_t tex_ = -1;
+    uint64_t serial_ = 0;
 };
 
 class CTextSplash : public CSplashOverlay {
@@ -200,7 +255,17 @@ bool Splash_ShowVideo(const std::string& fname, bool loop) {
         return false;
     }
     Splash_Options().Loop = loop;
-    return false;
+    Sound_EngineStart();
+    std::string error;
+    const int32_t video = Platform_VideoOpen(fname, error);
+    VideoInfo info;
+    if (!video || !Platform_VideoGetInfo(video, info) || info.width <= 0 || info.height <= 0) {
+        if (video) Platform_VideoClose(video);
+        ShowError(GraphicsText::SplashVideoMissing, false);
+        return false;
+    }
+    Show(std::make_unique<CVideoSplash>(video, info.width, info.height, loop), info.width, info.height);
+    return true;
 }
 
 bool Splash_ShowWeb(const std::string& url, int32_t delayMs) {
