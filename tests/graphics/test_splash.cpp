@@ -1,11 +1,13 @@
 // The splash and the game information played headless: what they show in the captured frames, how the
 // player closes them through scripted input, the options' edge cases, and a window of their own.
 #include "Test_Support.h"
+#include "Test_Video.h"
 
 #include "graphics/BM32_Bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -67,6 +69,27 @@ Played Play(const TempDir& dir, const fs::path& project, int frames, const std::
     p.run = p.game->Play(env);
     EXPECT_EQ(p.run.status, 0) << p.run.output;
     return p;
+}
+
+// The left channel of a 16-bit stereo wave file, as the loopback output writes it.
+std::vector<int16_t> LeftChannel(const fs::path& wav) {
+    const std::string b = Slurp(wav);
+    std::vector<int16_t> out;
+    const size_t data = b.find("data");
+    if (data == std::string::npos) return out;
+    for (size_t i = data + 8; i + 4 <= b.size(); i += 4) {
+        int16_t v;
+        std::memcpy(&v, b.data() + i, 2);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Crossings of zero upward in samples [from, to), as a frequency at 44.1 kHz.
+double Frequency(const std::vector<int16_t>& s, size_t from, size_t to) {
+    int32_t ups = 0;
+    for (size_t i = from + 1; i < to && i < s.size(); ++i) ups += s[i - 1] < 0 && s[i] >= 0;
+    return ups * 44100.0 / double(to - from);
 }
 
 } // namespace
@@ -232,4 +255,54 @@ TEST(GameInfo, F1OpensItAndLoadInfoReplacesTheText) {
     auto shown = TBitmap32_LoadPNG(p.game->Frame("5"));
     ASSERT_TRUE(shown);
     EXPECT_EQ(At(*shown, 150, 80), kRed);
+}
+
+// A video made here (a second each of red, green and blue at 10 pictures a second, with a tone of
+// 440, 660 and 880 Hz): its pictures fill the room's panel in turn, its sound is rendered in step, and
+// the game comes back when it ends.
+TEST(Splash, VideoPlaysItsPicturesAndSound) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), VideoSpec{}, error)) << error;
+    const std::string code = "splash_show_video(" + Quoted((dir / "v.avi").string()) + ", 0);";
+    const fs::path wav = dir / "out.wav";
+    Game game(Project(dir, 2, code));
+    ShellResult r =
+        game.Play("ZV_MAX_FRAMES=36 ZV_AUDIO_OUT=" + wav.string() + " " + game.Capture("2,7,17,27,33"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::pair<const char*, uint32_t> shown[] = {
+        {"2", kRed}, {"7", kRed}, {"17", 0x00FF00}, {"27", kBlue}};
+    for (const auto& [frame, colour] : shown) {
+        auto bm = TBitmap32_LoadPNG(game.Frame(frame));
+        ASSERT_TRUE(bm) << frame;
+        // The codec's rounding moves a channel by a few steps.
+        const uint32_t got = At(*bm, 100, 50);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((colour >> shift) & 0xFF), 12) << "frame " << frame;
+    }
+    auto after = TBitmap32_LoadPNG(game.Frame("33"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(At(*after, 20, 20), kRed); // the game draws again
+    const std::vector<int16_t> left = LeftChannel(wav);
+    ASSERT_GT(left.size(), size_t(3 * 44100));
+    EXPECT_NEAR(Frequency(left, 4410, 40000), 440, 15);
+    EXPECT_NEAR(Frequency(left, 48510, 84000), 660, 15);
+    EXPECT_NEAR(Frequency(left, 92610, 128000), 880, 15);
+}
+
+// A looping video holds the game past its end until the player stops it.
+TEST(Splash, LoopingVideoHoldsUntilStopped) {
+    TempDir dir;
+    std::string error;
+    VideoSpec spec;
+    spec.picturesPerColour = 3;
+    spec.soundCodec.clear();
+    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), spec, error)) << error;
+    const std::string code = "splash_show_video(" + Quoted((dir / "v.avi").string()) + ", 1);";
+    Played p = Play(dir, Project(dir, 2, code), 30, "frame 25\nkey press escape\n", "24,27");
+    auto held = TBitmap32_LoadPNG(p.game->Frame("24"));
+    auto after = TBitmap32_LoadPNG(p.game->Frame("27"));
+    ASSERT_TRUE(held && after);
+    EXPECT_NE(At(*held, 20, 20), kRed);
+    EXPECT_EQ(At(*after, 20, 20), kRed);
 }
