@@ -19,6 +19,16 @@
 #include <string>
 #include <vector>
 
+// The drawing area's top-left w x h pixels as 0xRRGGBB, rows top-down.
+inline std::vector<uint32_t> ReadFrame(int32_t w, int32_t h) {
+    std::vector<uint8_t> bgra;
+    EXPECT_TRUE(Platform_DeviceReadPixels(0, 0, w, h, bgra));
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    for (size_t i = 0; i < out.size() && i * 4 + 2 < bgra.size(); ++i)
+        out[i] = uint32_t(bgra[i * 4]) | uint32_t(bgra[i * 4 + 1]) << 8 | uint32_t(bgra[i * 4 + 2]) << 16;
+    return out;
+}
+
 class DrawTest : public ::testing::Test {
   protected:
     static constexpr int32_t W = 64, H = 48;
@@ -62,15 +72,7 @@ class DrawTest : public ::testing::Test {
     }
 
     // The drawing area as 0xRRGGBB per pixel, rows top-down.
-    std::vector<uint32_t> Frame() {
-        int32_t w = W, h = H;
-        std::vector<uint8_t> bgra;
-        EXPECT_TRUE(Platform_DeviceReadPixels(0, 0, w, h, bgra));
-        std::vector<uint32_t> out(size_t(w) * size_t(h));
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = uint32_t(bgra[i * 4]) | uint32_t(bgra[i * 4 + 1]) << 8 | uint32_t(bgra[i * 4 + 2]) << 16;
-        return out;
-    }
+    std::vector<uint32_t> Frame() { return ReadFrame(W, H); }
     uint32_t Pixel(int32_t x, int32_t y) { return Frame()[size_t(y) * W + size_t(x)]; }
     // The pixels that differ from the colour: their bounding box and count.
     struct Box {
