@@ -1,6 +1,7 @@
 // Conversions between numbers and text, and string manipulation. Positions count characters of the
 // UTF-8 text, never bytes, unless a function is named for bytes.
 #include "library/Library_Texts.h"
+#include "platform/Platform_Utf8.h"
 #include "core/Run_Error.h"
 #include "script/Function_Args.h"
 #include "script/Script_Texts.h"
@@ -51,24 +52,6 @@ void CharRange(std::string_view s, int64_t index, int64_t count, size_t& from, s
     to = count <= 0 ? from : ByteOffset(s.substr(from), count) + from;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes one character at i; a byte that starts no valid sequence stands for itself.
 uint32_t NextChar(std::string_view s, size_t& i, bool& valid) {
     unsigned char c = s[i];
@@ -102,7 +85,7 @@ std::string ChangeCase(std::string_view s, bool upper) {
             m = upper ? towupper_l(wint_t(cp), loc) : towlower_l(wint_t(cp), loc);
         else if (cp < 0x80)
             m = upper ? std::toupper(int(cp)) : std::tolower(int(cp));
-        AppendUtf8(out, uint32_t(m));
+        Utf8_Append(out, uint32_t(m));
     }
     return out;
 }
@@ -190,7 +173,7 @@ ZV_FUNCTION(f_string_format) {
 ZV_FUNCTION(f_chr) {
     uint32_t code = CArgs{args, argc}.Bits(0) & 0xFF;
     std::string s;
-    AppendUtf8(s, code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code);
+    Utf8_Append(s, code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code);
     result.SetString(s);
 }
 

@@ -1,6 +1,7 @@
 // The input script: a line-based list of input events by frame, played through the input sink so
 // that a headless run gets the same input every time.
 #include "platform/Platform_InputScript.h"
+#include "platform/Platform_Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,24 +65,6 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
@@ -140,7 +123,7 @@ bool Unescape(std::string_view in, std::string& out, std::string& error) {
                 error = "bad character number in \\u{...}";
                 return false;
             }
-            AppendUtf8(out, c);
+            Utf8_Append(out, c);
             i = close;
             break;
         }
