@@ -17,12 +17,19 @@ class IRunOverlay {
     virtual bool ClosesItself() const { return false; }
     virtual void OnKeyDown(int32_t key) {}
     virtual void OnKeyUp(int32_t key) {}
+    // A typed character (a Unicode code point; backspace is 8).
+    virtual void OnChar(uint32_t character) {}
     // x and y in pixels of the drawing area, as the overlay paints it.
+    virtual void OnMouseMove(int32_t x, int32_t y) {}
     virtual void OnMouseDown(int32_t button, int32_t x, int32_t y) {}
+    virtual void OnMouseUp(int32_t button, int32_t x, int32_t y) {}
     virtual void OnWheel(int32_t direction) {}
     // The player pressed the window's close button.
     virtual void OnCloseRequest() {}
-    // One turn of this many seconds (one frame slot of the room speed) has passed.
+    // The turn's input has been delivered; what the overlay takes besides keys and clicks (a scripted
+    // answer) it takes now, before it is asked whether anyone could still close it.
+    virtual void OnTurnInput() {}
+    // One turn of this many seconds (one frame slot of the room speed) has passed with its picture shown.
     virtual void Advance(double seconds) {}
     // Paints the whole drawing area, w x h pixels; one in a window of its own paints that window.
     virtual void Draw(int32_t w, int32_t h) = 0;

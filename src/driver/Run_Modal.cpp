@@ -31,6 +31,7 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
     while (true) {
         Platform_BeginFrameInput(rg.FrameCounter + 1);
         Platform_PumpMessages();
+        overlay.OnTurnInput();
         if (!overlay.Open()) break;
         if (rg.RoomChangeRequest == kRequestEnd || rg.RoomChangeRequest == kRequestAbort) break;
         if (!overlay.ClosesItself() && NoInputCanCome()) break;
@@ -40,9 +41,6 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
             gameGoesOn = false;
             break;
         }
-        const int64_t speed = std::max(Room_CurrentSpeed(), 1);
-        const double slot = 1.0 / double(speed);
-        overlay.Advance(slot);
         int32_t w = 0, h = 0;
         if (!overlay.InGameWindow()) {
             overlay.Draw(w, h);
@@ -56,6 +54,8 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
             ++rg.FrameCounter;
             Run_Present();
         }
+        const int64_t speed = std::max(Room_CurrentSpeed(), 1);
+        const double slot = 1.0 / double(speed);
         Sound_Frame(slot);
         const int64_t now = Run_Time();
         if (now < nextStart) nextStart = now;
@@ -63,6 +63,9 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
         Run_Sleep(delay);
         nextStart = now + delay;
         ++clock.FramesRun;
+        // The turn's time has passed while its picture was shown.
+        overlay.Advance(slot);
+        if (!overlay.Open()) break;
     }
     rg.Overlay = outer;
     io_clear();

@@ -38,26 +38,33 @@ class TCallback : public IPlatformInput {
         Input_KeyUp(key);
     }
     void OnChar(uint32_t c) override {
-        if (Overlay()) return;
+        if (IRunOverlay* o = Overlay()) return o->OnChar(c);
         Input_KeyPress(c);
     }
     void OnMouseDown(int32_t b) override {
         if (IRunOverlay* o = Overlay()) {
-            const InputState& in = Run_Global().Input;
-            int32_t x = in.WindowMouseX, y = in.WindowMouseY;
-            ToDrawingArea(x, y);
+            int32_t x = 0, y = 0;
+            MouseInArea(x, y);
             return o->OnMouseDown(b, x, y);
         }
         Input_MouseDown(b);
     }
     void OnMouseUp(int32_t b) override {
-        if (Overlay()) return;
+        if (IRunOverlay* o = Overlay()) {
+            int32_t x = 0, y = 0;
+            MouseInArea(x, y);
+            return o->OnMouseUp(b, x, y);
+        }
         Input_MouseUp(b);
     }
     void OnMouseMove(int32_t x, int32_t y) override {
         InputState& in = Run_Global().Input;
         in.WindowMouseX = x;
         in.WindowMouseY = y;
+        if (IRunOverlay* o = Overlay()) {
+            MouseInArea(x, y);
+            o->OnMouseMove(x, y);
+        }
     }
     void OnWheel(int32_t d) override {
         if (IRunOverlay* o = Overlay()) return o->OnWheel(d);
@@ -80,6 +87,12 @@ class TCallback : public IPlatformInput {
 
   private:
     static IRunOverlay* Overlay() { return Run_Global().Overlay; }
+    static void MouseInArea(int32_t& x, int32_t& y) {
+        const InputState& in = Run_Global().Input;
+        x = in.WindowMouseX;
+        y = in.WindowMouseY;
+        ToDrawingArea(x, y);
+    }
 };
 
 TCallback g_callback;

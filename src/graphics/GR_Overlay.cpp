@@ -46,9 +46,12 @@ class COwnWindow : public IRunOverlay, private IPlatformInput {
     bool InGameWindow() const override { return false; }
     void OnKeyDown(int32_t key) override { inner_->OnKeyDown(key); }
     void OnKeyUp(int32_t key) override { inner_->OnKeyUp(key); }
+    void OnChar(uint32_t c) override { inner_->OnChar(c); }
     void OnMouseDown(int32_t b, int32_t x, int32_t y) override { inner_->OnMouseDown(b, x, y); }
+    void OnMouseUp(int32_t b, int32_t x, int32_t y) override { inner_->OnMouseUp(b, x, y); }
     void OnWheel(int32_t d) override { inner_->OnWheel(d); }
     void OnCloseRequest() override { inner_->OnCloseRequest(); }
+    void OnTurnInput() override { inner_->OnTurnInput(); }
     void Advance(double seconds) override { inner_->Advance(seconds); }
     void Draw(int32_t, int32_t) override {
         int32_t w = 0, h = 0;
@@ -73,12 +76,15 @@ class COwnWindow : public IRunOverlay, private IPlatformInput {
     }
 
   private:
-    // The window's own input, real only; the mouse is where it last moved in the window.
+    // Keys, characters, the wheel and the close button come the same way from either window. The
+    // mouse is where it last moved.
     void OnMouseMove(int32_t x, int32_t y) override {
         mouseX_ = x;
         mouseY_ = y;
+        inner_->OnMouseMove(x, y);
     }
     void OnMouseDown(int32_t b) override { inner_->OnMouseDown(b, mouseX_, mouseY_); }
+    void OnMouseUp(int32_t b) override { inner_->OnMouseUp(b, mouseX_, mouseY_); }
 
     std::unique_ptr<IRunOverlay> inner_;
     GpuTexture target_ = 0;

@@ -110,7 +110,7 @@ class CImageSplash : public CSplashOverlay {
 };
 
 // A video plays by the turns' clock, its sound through the audio output; it closes at its end unless it
-// loops. Its first picture shows in the first turn.
+// loops.
 class CVideoSplash : public CSplashOverlay {
   public:
     CVideoSplash(int32_t video, int32_t w, int32_t h, bool loop)
@@ -121,10 +121,6 @@ class CVideoSplash : public CSplashOverlay {
     }
     bool ClosesItself() const override { return !loop_; }
     void Advance(double seconds) override {
-        if (first_) {
-            first_ = false;
-            return;
-        }
         if (Platform_VideoAdvance(video_, seconds)) return;
         if (!loop_ || !Platform_VideoRewind(video_)) Close();
     }
@@ -156,7 +152,6 @@ class CVideoSplash : public CSplashOverlay {
 
     int32_t video_, w_, h_;
     bool loop_;
-    bool first_ = true;
     int32_t tex_ = -1;
     uint64_t serial_ = 0;
 };

@@ -21,7 +21,7 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 // A game of one 200 x 100 grey room whose object runs `code` at the step of frame `at` and then says
-// "back N" with the frame number it came back in; it draws a red square at 10..40 every frame.
+// "back N" with the frame number it came back in; it draws a red bar at 10..40 x 10..95 every frame.
 fs::path Project(const TempDir& dir, int at, const std::string& code, const std::string& info = "") {
     const fs::path p = dir / "project";
     Write(p / "game.json", R"({ "game_id": 7, "objects": ["obj"], "rooms": ["rm"] })");
@@ -30,7 +30,7 @@ fs::path Project(const TempDir& dir, int at, const std::string& code, const std:
         R"({ "events": [ {"event": "step", "code": "step.zvs"}, {"event": "draw", "code": "draw.zvs"} ] })");
     Write(p / "objects/obj/step.zvs", "global.n += 1;\nif (global.n == " + std::to_string(at) + ") {\n" +
                                           code + "\nshow_debug_message(\"back \" + string(global.n));\n}\n");
-    Write(p / "objects/obj/draw.zvs", "draw_set_color(c_red); draw_rectangle(10, 10, 40, 40, false);\n");
+    Write(p / "objects/obj/draw.zvs", "draw_set_color(c_red); draw_rectangle(10, 10, 40, 95, false);\n");
     Write(p / "objects/obj/create.zvs", "");
     Write(p / "rooms/rm.json", R"({ "width": 200, "height": 100, "speed": 10, "color": 8421504,
         "code": "global.n = 0;", "instances": [ {"x": 0, "y": 0, "object": "obj"} ] })");
@@ -226,7 +226,7 @@ TEST(GameInfo, InsideTheGameWindowUntilEscape) {
     auto after = TBitmap32_LoadPNG(p.game->Frame("5"));
     ASSERT_TRUE(shown && after);
     EXPECT_EQ(At(*shown, 150, 80), kBlue); // the text area's colour 0xFF0000 is blue as BGR
-    EXPECT_EQ(At(*shown, 20, 20), kBlue);  // covering the game's square
+    EXPECT_EQ(At(*shown, 20, 90), kBlue);  // covering the game's square, below the text
     EXPECT_EQ(At(*after, 20, 20), kRed);
 }
 
