@@ -125,6 +125,12 @@ bool ReadPacket(Video& v) {
     return true;
 }
 
+void FreePackets(Video& v) {
+    for (AVPacket*& p : v.picturePackets) av_packet_free(&p);
+    v.picturePackets.clear();
+    v.packetBytes = 0;
+}
+
 // The next picture from the decoder into v.ahead; false when there are no more.
 bool DecodePicture(Video& v) {
     AVCodecContext* ctx = v.in.picture.ctx;
@@ -148,7 +154,9 @@ bool DecodePicture(Video& v) {
         // A damaged packet is skipped, but not without end.
         if (r < 0 && r != AVERROR_EOF && ++v.failures > kMaxFailures) break;
     }
+    // What waits for the decoder is of no more use; the sound may still read on to its end.
     v.picturesDone = true;
+    FreePackets(v);
     return false;
 }
 
@@ -313,9 +321,7 @@ Video::~Video() {
 
 // Back to the state before the file was opened; the picture shown and the stream stay.
 void Video::Reset() {
-    for (AVPacket*& p : picturePackets) av_packet_free(&p);
-    picturePackets.clear();
-    packetBytes = 0;
+    FreePackets(*this);
     in.Close();
     swr_free(&resampler);
     av_channel_layout_uninit(&resamplerLayout);
