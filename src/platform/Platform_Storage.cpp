@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -69,44 +70,40 @@ std::string Platform_CurrentDirectory() {
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
-bool Platform_WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    if (path.empty() || path.back() == '/') return false;
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+namespace {
+
+// The temporary file of a target: one fixed name beside it, so that a writer killed half-way leaves at
+// most one behind, which the next write of the target takes over.
+std::string TempName(const std::string& dir, const std::string& base) {
     // A short fixed stem keeps the temporary name within the name length limit.
     // Built by appending: joining a short literal with + draws a false overlap warning from GCC 12.
     std::string name(1, '.');
-    name.append(base, 0, 200).append(".zvtmp-XXXXXX");
-    std::string temp = Join(dir, name);
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is made durable by flushing the directory.
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    name.append(base, 0, 200).append(".zvtmp");
+    return Join(dir, name);
 }
 
-bool Platform_ReadFile(const std::string& path, std::string& bytes) {
+// Opens the temporary file and holds its lock. Writers of the same target in other processes take
+// turns on the lock; one that waited may find that the file it opened has meanwhile been renamed into
+// place by the writer before it, and opens the temporary name afresh. -1 when it cannot be had.
+int OpenTemp(const std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -1;
+        int locked;
+        do locked = flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // A file system without locks still gets the write; only rival writers could then meet.
+        if (locked != 0) return fd;
+        struct stat mine, named;
+        if (fstat(fd, &mine) == 0 && lstat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+template <class Bytes> bool ReadWhole(const std::string& path, Bytes& bytes) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -114,7 +111,7 @@ bool Platform_ReadFile(const std::string& path, std::string& bytes) {
         close(fd);
         return false;
     }
-    // Read straight into the string, sized as the file says and grown if the file grows meanwhile.
+    // Read straight into the buffer, sized as the file says and grown if the file grows meanwhile.
     size_t have = 0;
     bytes.resize(std::max<size_t>(size_t(st.st_size), 4096) + 1);
     for (;;) {
@@ -132,6 +129,48 @@ bool Platform_ReadFile(const std::string& path, std::string& bytes) {
     close(fd);
     bytes.resize(have);
     return true;
+}
+
+} // namespace
+
+bool Platform_WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty() || path.back() == '/') return false;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = TempName(dir, base);
+    int fd = OpenTemp(temp);
+    if (fd < 0) return false;
+    struct stat st;
+    mode_t mode;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // Renamed while the lock is held, so no rival writer fills the file once it is in place.
+    bool ok = ftruncate(fd, 0) == 0 && fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0 &&
+              rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    ok = close(fd) == 0 && ok;
+    if (!ok) return false;
+    // The rename itself is made durable by flushing the directory.
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+bool Platform_ReadFile(const std::string& path, std::string& bytes) {
+    return ReadWhole(path, bytes);
+}
+
+bool Platform_ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    return ReadWhole(path, bytes);
 }
 
 std::string Platform_ResolvePath(const std::string& path) {

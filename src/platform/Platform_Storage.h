@@ -10,10 +10,13 @@
 
 // Writes bytes to path through a temporary file in the same directory, flushed to disk and then renamed
 // over path (a link at path is replaced, not followed). An existing file keeps its permission bits.
-// False when anything fails; path is then untouched and no temporary file is left.
+// False when anything fails; path is then untouched and no temporary file is left. The temporary file
+// has one fixed name per target (".NAME.zvtmp"), locked while it is written: a writer killed half-way
+// leaves only that one behind, and the next write of the target takes it over.
 bool Platform_WriteFileAtomic(const std::string& path, std::string_view bytes);
 // The whole file; false when it cannot be read (missing, a directory, no permission).
 bool Platform_ReadFile(const std::string& path, std::string& bytes);
+bool Platform_ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 
 // The absolute path with every symbolic link of the existing part followed (dangling ones too) and
 // "." and ".." taken away, so that no link or ".." is left that could lead elsewhere.
