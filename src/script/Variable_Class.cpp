@@ -258,19 +258,33 @@ void Variable_SaveGlobals(CStream& s) {
     auto& st = ScriptState();
     s.WriteInteger(700);
     st.globals.SaveToStream(s);
-    s.WriteInteger(int32_t(st.globalFlags.size()));
-    for (uint8_t f : st.globalFlags) s.WriteBoolean(f != 0);
+    // The flags up to the last one set: the table's spare room after it says nothing.
+    size_t n = st.globalFlags.size();
+    while (n > 0 && !st.globalFlags[n - 1]) --n;
+    s.WriteInteger(int32_t(n));
+    for (size_t i = 0; i < n; ++i) s.WriteBoolean(st.globalFlags[i] != 0);
+}
+
+bool Variable_ReadGlobals(CStream& s, RGlobalsImage& out) {
+    if (s.ReadInteger() != 700) return false;
+    out.list.LoadFromStream(s);
+    int32_t n = s.ReadInteger();
+    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError(ScriptText::BadGlobals);
+    out.flags.assign(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i) out.flags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
+    return true;
+}
+
+void Variable_ReplaceGlobals(RGlobalsImage&& image) {
+    auto& st = ScriptState();
+    st.globals.v_vars.swap(image.list.v_vars);
+    st.globalFlags.swap(image.flags);
+    st.GlobalFlagsReplaced();
 }
 
 void Variable_LoadGlobals(CStream& s) {
-    auto& st = ScriptState();
-    if (s.ReadInteger() != 700) return;
-    st.globals.LoadFromStream(s);
-    int32_t n = s.ReadInteger();
-    if (n < 0 || size_t(n) > s.Remaining() / 4) throw EStreamError(ScriptText::BadGlobals);
-    st.globalFlags.assign(size_t(n), 0);
-    for (int32_t i = 0; i < n; ++i) st.globalFlags[size_t(i)] = s.ReadBoolean() ? 1 : 0;
-    st.GlobalFlagsReplaced();
+    RGlobalsImage image;
+    if (Variable_ReadGlobals(s, image)) Variable_ReplaceGlobals(std::move(image));
 }
 
 void Variable_SetTreatUninitAsZero(bool on) {

@@ -107,6 +107,15 @@ uint64_t Variable_NextGlobalKey();
 void Variable_ResetGlobals();
 void Variable_SaveGlobals(CStream& s);
 void Variable_LoadGlobals(CStream& s);
+// The saved form read apart from the running globals, so that a saved game can be refused whole: false
+// (nothing read past the version) when the block is of another version; a stream error when it is
+// damaged. Replacing puts what was read in place of the running globals and their flags.
+struct RGlobalsImage {
+    CVariableList list;
+    std::vector<uint8_t> flags;
+};
+bool Variable_ReadGlobals(CStream& s, RGlobalsImage& out);
+void Variable_ReplaceGlobals(RGlobalsImage&& image);
 
 // Game settings this module follows; the start-up code sets them from the game data.
 void Variable_SetTreatUninitAsZero(bool on);
