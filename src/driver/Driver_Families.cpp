@@ -32,6 +32,7 @@
     X(ActionDrawing)                                                                                         \
     X(ActionResources)                                                                                       \
     X(Game)                                                                                                  \
+    X(SavedGames)                                                                                            \
     X(Rooms)                                                                                                 \
     X(Files)                                                                                                 \
     X(FileSystem)                                                                                            \

@@ -12,6 +12,3 @@ bool Extension_InitAll() {
 bool Extension_FinalizeAll() {
     return true;
 }
-
-void Game_SaveQuick(const std::string&) {}
-void Game_LoadNow(const std::string&) {}

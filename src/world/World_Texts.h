@@ -1,5 +1,5 @@
-// Message texts of the world (objects, instances, events, actions, paths, time lines and triggers), in one
-// place. Event names have a table of their own in Event_Name.cpp.
+// Message texts of the world (objects, instances, events, actions, paths, time lines, triggers and saved
+// games), in one place. Event names have a table of their own in Event_Name.cpp.
 #pragma once
 
 namespace WorldText {
@@ -38,4 +38,9 @@ inline constexpr const char* AssignRoom = "Error assigning a room.";
 inline constexpr const char* NoBackground = "Background does not exist.";
 inline constexpr const char* RoomSpeedNotPositive = "Trying to set the room speed to a value <= 0.";
 inline constexpr const char* NoTile = "Tile does not exist.";
+inline constexpr const char* SaveSecure = "In secure mode you cannot save game to file ";
+inline constexpr const char* SaveFailed = "Failed to save game to file ";
+inline constexpr const char* LoadFailed = "Failed to load game from file ";
+inline constexpr const char* LoadOtherVersion = "Cannot load game saved with other version.";
+inline constexpr const char* LoadOtherGame = "This is a save file for a different game!";
 } // namespace WorldText
