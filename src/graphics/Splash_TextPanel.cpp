@@ -1,23 +1,26 @@
 #include "graphics/Splash_TextPanel.h"
 
-#include "graphics/Font_Class.h"
-#include "graphics/Font_Text.h"
-#include "graphics/GR_Draw.h"
-#include "graphics/Graphics_State.h"
-#include "core/Run_State.h"
+#include "graphics/Rich_Text.h"
 
 #include <algorithm>
 
 struct CTextPanel::Layout {
-    int32_t width = -1;
+    RRichDocument doc;
+    RRichLayout lines;
+    bool laidOut = false;
 };
 
 CTextPanel::CTextPanel() : layout_(std::make_unique<Layout>()) {}
-CTextPanel::~CTextPanel() = default;
+
+// The fonts the text made go with the panel.
+CTextPanel::~CTextPanel() {
+    RichText_FreeFonts();
+}
 
 void CTextPanel::SetDocument(const std::string& bytes) {
     bytes_ = bytes;
     layout_ = std::make_unique<Layout>();
+    layout_->doc = RichText_Read(bytes_);
     scroll_ = 0;
 }
 
@@ -28,16 +31,14 @@ void CTextPanel::ScrollBy(int32_t by) {
 
 void CTextPanel::Draw(int32_t x, int32_t y, int32_t w, int32_t h) {
     const int32_t inner = std::max(w - 2 * kTextPanelMargin, 1);
+    Layout& l = *layout_;
+    if (!l.laidOut || l.lines.width != inner) {
+        l.lines = RichText_Layout(l.doc, inner);
+        l.laidOut = true;
+    }
+    height_ = l.lines.height;
     pageHeight_ = std::max(h - 2 * kTextPanelMargin, 1);
-    layout_->width = inner;
-    RTextState& ts = g_Run->Get<GraphicsState>().text;
-    const int32_t font = ts.font, halign = ts.halign, valign = ts.valign;
-    ts.font = -1;
-    ts.halign = kAlignLeft;
-    ts.valign = kAlignTop;
-    height_ = int32_t(Text_Height(Font_Current(), Font_LayoutText(Font_Current(), bytes_, inner).size(), -1));
-    Font_DrawText(x + kTextPanelMargin, y + kTextPanelMargin - scroll_, bytes_, -1, inner);
-    ts.font = font;
-    ts.halign = halign;
-    ts.valign = valign;
+    ScrollBy(0);
+    RichText_SetPixelArea(x, y, w, h);
+    RichText_Draw(l.lines, kTextPanelMargin, kTextPanelMargin, 0, h, scroll_);
 }
