@@ -54,6 +54,8 @@
     X(Transitions)                                                                                           \
     X(GameInfo)                                                                                              \
     X(Splash)                                                                                                \
+    X(Messages)                                                                                              \
+    X(HighScores)                                                                                            \
     X(D3D)                                                                                                   \
     X(Keyboard)                                                                                              \
     X(Mouse)                                                                                                 \

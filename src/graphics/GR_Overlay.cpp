@@ -3,6 +3,7 @@
 #include "core/Run_Hooks.h"
 #include "core/Run_Overlay.h"
 #include "core/Run_State.h"
+#include "graphics/BM32_Bitmap.h"
 #include "graphics/GR_3D.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Surface.h"
@@ -128,6 +129,18 @@ CWindowPaint::~CWindowPaint() {
     GR_State3D() = saved_->state3d;
     GR_Apply3D();
     if (saved_->target >= 0) Surface_SetTarget(saved_->target);
+}
+
+CLastPicture::CLastPicture() {
+    TBitmap32 last;
+    if (Platform_DeviceReadPresented(last.s_data, last.s_w, last.s_h)) tex_ = GR_Texture_Create(last);
+}
+CLastPicture::~CLastPicture() {
+    GR_Texture_Free(tex_);
+}
+void CLastPicture::Paint(int32_t w, int32_t h) const {
+    GR_Clear(0, 1);
+    if (tex_ >= 0) GR_PaintPicture(tex_, 0, 0, w, h);
 }
 
 void GR_PaintPicture(int32_t tex, double x, double y, double w, double h) {

@@ -23,6 +23,20 @@ class CWindowPaint {
     std::unique_ptr<Saved> saved_;
 };
 
+// The game's last presented picture, kept while a window is painted over it.
+class CLastPicture {
+  public:
+    CLastPicture();
+    ~CLastPicture();
+    CLastPicture(const CLastPicture&) = delete;
+    CLastPicture& operator=(const CLastPicture&) = delete;
+    // Fills the painted area with it (black when there is none).
+    void Paint(int32_t w, int32_t h) const;
+
+  private:
+    int32_t tex_ = -1;
+};
+
 // A picture shown whole, stretched into (x, y, w, h) of the painted area.
 void GR_PaintPicture(int32_t tex, double x, double y, double w, double h);
 
