@@ -123,6 +123,8 @@ class CRichReader {
         while (m_pos < m_in.size() && !m_done) Step();
         FlushBytes();
         EndSurrogate();
+        // A document cut off inside a table or a skipped group still ends its last paragraph.
+        State().dest = Dest::Text;
         if (!m_para.runs.empty() || m_doc.paragraphs.empty()) EndParagraph();
         m_doc.rtf = true;
         m_doc.defaults = StyleOf(CharFormat{});

@@ -133,6 +133,7 @@ TEST(RichTextRead, DocumentsAsParagraphsOfRuns) {
         {"table cells and rows", R"({\rtf1\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row c})",
          "P: \"a\\tb\\t\"\nP: \"c\"\n"},
         {"unbalanced groups end the document", R"({\rtf1 {\b bold)", "P: \"bold\" b\n"},
+        {"cut off in the font table", R"({\rtf1{\fonttbl{\f0 Ari)", "P:\n"},
         {"text after the document is not part of it", R"({\rtf1 a}b}}{)", "P: \"a\"\n"},
         {"broken escapes and huge numbers",
          R"({\rtf1 \'zz\'4\li-99999999999\fs99999999999999 x\u99999999999 ?y\)",
