@@ -60,7 +60,7 @@ struct RTextState {
 // Game start, once the device is up: every font with a name gets its atlas texture (one whose atlas
 // was left out of the game data is built from the installed font first).
 void Font_MakeAllTextures();
-// Frees the atlas textures of every font and of the default font.
+// Frees the atlas textures of every font and of the default font, and the fonts of rich text.
 void Font_FreeAllTextures();
 // The atlas texture of a font with an atlas, made when it has none yet; -1 when it cannot have one.
 int32_t Font_Texture(CFont& f);

@@ -6,6 +6,7 @@
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Texture.h"
 #include "graphics/Graphics_State.h"
+#include "graphics/Rich_Text.h"
 #include "graphics/Sprite_Class.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@ void Font_FreeAllTextures() {
     };
     for (int i = 0; i < gs.fonts.Count(); ++i) drop(gs.fonts.Get(i));
     drop(gs.text.defaultFont.get());
+    RichText_FreeFonts();
 }
 
 namespace {
