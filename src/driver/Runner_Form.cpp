@@ -11,6 +11,7 @@
 #include "core/Run_Hooks.h"
 #include "core/Run_Overlay.h"
 #include "driver/Runner_Texts.h"
+#include "ui/Window_Error.h"
 
 namespace {
 
@@ -120,8 +121,10 @@ void RunnerForm_DetachInput() {
 }
 
 bool RunnerForm_ErrorPresenter(const std::string& message, bool abort) {
-    // A plain box in place of the error window: a fatal error can only be acknowledged; any other
-    // may be ignored; closing the box, or no answer where no box can be shown, aborts.
+    // The error window needs the game's device; before it exists (an error while loading) a plain box
+    // stands in: a fatal error can only be acknowledged; any other may be ignored; closing the box, or
+    // no answer where no box can be shown, aborts.
+    if (Platform_DeviceExists()) return ErrorWindow_Show(message, !abort);
     if (abort) {
         Platform_ShowMessage(RunnerText::ErrorWindowCaption, message);
         return false;

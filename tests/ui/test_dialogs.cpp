@@ -135,3 +135,32 @@ TEST(Dialogs, MissingResourcesAreReported) {
         << r.output;
     EXPECT_NE(r.output.find("Trying to set a non-existing message button"), std::string::npos);
 }
+
+// The error window: Ignore (key, click or answer) lets the game go on; Esc, Abort or the close button
+// end it; a fatal error has no Ignore. Its list shows in the frame.
+TEST(ErrorWindow, IgnoreGoesOnAnythingElseAborts) {
+    struct Case {
+        const char* code;
+        const char* input;
+        bool goesOn;
+    } cases[] = {
+        {"show_error(\"bad\", false)", "frame 4\nkey press i\n", true},
+        {"show_error(\"bad\", false)", "frame 2\nanswer ignore\n", true},
+        {"show_error(\"bad\", false)", "frame 4\nmouse move 130 295\nmouse click left\n", true},
+        {"show_error(\"bad\", false)", "frame 4\nkey press escape\n", false},
+        {"show_error(\"bad\", false)", "frame 4\nkey press enter\n", false},
+        {"show_error(\"bad\", false)", "frame 4\nclose\n", false},
+        {"show_error(\"bad\", true)", "frame 4\nkey press i\nframe 6\nkey press escape\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " / " + c.input);
+        TempDir dir;
+        const fs::path p = Project(dir, c.code);
+        Write(p / "objects/obj/step.zvs", "global.n += 1;\nif (global.n == 2) " + std::string(c.code) +
+                                              ";\nif (global.n == 3) show_debug_message(\"later\");\n");
+        Game game(p);
+        ShellResult r = Play(dir, game, c.input, game.Capture("3"));
+        EXPECT_EQ(r.output.find("later") != std::string::npos, c.goesOn) << r.output;
+        EXPECT_NE(r.output.find("bad"), std::string::npos);
+    }
+}
