@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -96,13 +97,29 @@ std::string Plain(const std::string& s) {
     return out;
 }
 
-// A scripted answer names a button by its number or its text (case ignored); 0 when it names none.
-int32_t ButtonOfAnswer(const std::string& answer, const std::string (&texts)[3]) {
+} // namespace
+
+int32_t Dialog_ButtonOfAnswer(const std::string& answer, const std::string (&texts)[3]) {
     for (int i = 0; i < 3; ++i)
         if (!texts[i].empty() && (answer == std::to_string(i + 1) || Lower(answer) == Lower(Plain(texts[i]))))
             return i + 1;
     return 0;
 }
+
+bool Dialog_ParseInteger(const std::string& text, double& out) {
+    const size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    if (b == std::string::npos) return false;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e + 1;
+    if (*first == '+' && first + 1 < last && first[1] != '-') ++first;
+    long long v = 0;
+    const auto [p, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || p != last) return false;
+    out = double(v);
+    return true;
+}
+
+namespace {
 
 class CMessageDialog : public IRunOverlay {
   public:
@@ -180,7 +197,7 @@ class CMessageDialog : public IRunOverlay {
     void OnTurnInput() override {
         std::string answer;
         if (!Platform_TakeAnswer(answer)) return;
-        if (!input_) return Close(ButtonOfAnswer(answer, texts_));
+        if (!input_) return Close(Dialog_ButtonOfAnswer(answer, texts_));
         value_ = answer;
         Close(2);
     }
@@ -364,7 +381,7 @@ int32_t Dialog_ShowMessage(const std::string& text, const std::string& b1, const
     std::string answer;
     if (Platform_TakeAnswer(answer)) {
         io_clear();
-        return ButtonOfAnswer(answer, texts);
+        return Dialog_ButtonOfAnswer(answer, texts);
     }
     CMessageDialog dialog(text, texts, false, "");
     Runner_HoldOverlay(dialog);

@@ -41,6 +41,12 @@ std::string Dialog_Text(const std::string& text);
 // The character after the last "&" of a button's text, 0 when there is none.
 uint32_t Dialog_Shortcut(const std::string& text);
 
+// A scripted answer names a button by its number or its text without "&" (case ignored); 0 when it
+// names none.
+int32_t Dialog_ButtonOfAnswer(const std::string& answer, const std::string (&texts)[3]);
+// The whole text, spaces around it allowed, as a whole number; false for anything else.
+bool Dialog_ParseInteger(const std::string& text, double& out);
+
 // Shows the dialog with the buttons whose texts are not empty; the number (1 to 3) of the button
 // that closed it, 0 for none (Esc, or nobody can answer).
 int32_t Dialog_ShowMessage(const std::string& text, const std::string& b1, const std::string& b2,

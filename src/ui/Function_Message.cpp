@@ -8,7 +8,6 @@
 #include "ui/UI_Texts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -29,25 +28,11 @@ ZV_FUNCTION(f_show_message_ext) {
     result.SetReal(Dialog_ShowMessage(a.Text(0), a.Text(1), a.Text(2), a.Text(3)));
 }
 
-// The whole text, spaces around it allowed, as a whole number; false for anything else.
-bool ParseInteger(const std::string& text, double& out) {
-    size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
-    if (b == std::string::npos) return false;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+') ++first;
-    long long v = 0;
-    auto [p, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || p != last) return false;
-    out = double(v);
-    return true;
-}
-
 ZV_FUNCTION(f_get_integer) {
     CArgs a{args, argc};
     const std::string answer = Dialog_AskText(a.Text(0), a.Text(1));
     double v = 0;
-    if (!ParseInteger(answer, v)) v = a.Real(1);
+    if (!Dialog_ParseInteger(answer, v)) v = a.Real(1);
     result.SetReal(v);
 }
 ZV_FUNCTION(f_get_string) {

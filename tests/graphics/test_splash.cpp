@@ -220,13 +220,18 @@ TEST(Splash, WebPageOpensWithTheDesktopHandler) {
 TEST(GameInfo, InsideTheGameWindowUntilEscape) {
     TempDir dir;
     const fs::path project = Project(dir, 2, "show_info();", R"({ "color": 16711680, "showinside": true })");
-    Write(project / "info/gameinfo.rtf", "{\\rtf1 Hello}");
+    Write(project / "info/gameinfo.rtf", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1\\b\\fs48 HELLO}");
     Played p = Play(dir, project, 8, "frame 4\nkey press escape\n", "3,5");
     auto shown = TBitmap32_LoadPNG(p.game->Frame("3"));
     auto after = TBitmap32_LoadPNG(p.game->Frame("5"));
     ASSERT_TRUE(shown && after);
     EXPECT_EQ(At(*shown, 150, 80), kBlue); // the text area's colour 0xFF0000 is blue as BGR
     EXPECT_EQ(At(*shown, 20, 90), kBlue);  // covering the game's square, below the text
+    // The text's colour from the document, in a 24-point line at the top left.
+    int32_t red = 0;
+    for (int32_t y = 0; y < 50; ++y)
+        for (int32_t x = 0; x < 150; ++x) red += At(*shown, x, y) == kRed;
+    EXPECT_GT(red, 100);
     EXPECT_EQ(At(*after, 20, 20), kRed);
 }
 
