@@ -163,6 +163,8 @@ void RichText_Draw(const RRichLayout& layout, int32_t x, int32_t y, int32_t clip
 }
 
 void RichText_FreeFonts() {
+    // A window may close after the game's state is gone; its fonts went with it.
+    if (!g_Run) return;
     RichTextState& st = State();
     for (auto& [key, f] : st.fonts) FreeTexture(*f);
     st.fonts.clear();
