@@ -86,9 +86,11 @@ class CParagraphLayout {
     }
 
     int64_t TabAdvance(int32_t left, int64_t pen) const {
-        const int64_t stop = RichText_TwipsToPixels(kTabTwips);
         const int64_t at = left + pen;
-        return (at / stop + 1) * stop - at;
+        for (int32_t twips : m_p.tabStops)
+            if (const int64_t stop = RichText_TwipsToPixels(twips); stop > at) return stop - at;
+        const int64_t every = RichText_TwipsToPixels(kTabTwips);
+        return (at / every + 1) * every - at;
     }
 
     // Places chars [a, b) as one line; next is where the following line starts (past a line break).

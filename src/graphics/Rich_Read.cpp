@@ -22,6 +22,8 @@ constexpr size_t kMaxWordLength = 32;
 // Font sizes in half-points, and lengths in twips (22 inches either way), as far as they are taken.
 constexpr int32_t kMinHalfPoints = 2, kMaxHalfPoints = 3276;
 constexpr int32_t kMaxTwips = 31680;
+// Tab stops one paragraph keeps; editors offer far fewer.
+constexpr size_t kMaxTabStops = 64;
 // A character read as whatever the document's alternative said.
 constexpr const char* kPicturePlaceholder = "[picture]";
 
@@ -78,6 +80,7 @@ struct CharFormat {
 struct ParaFormat {
     RRichAlign align = RRichAlign::Left;
     int32_t left = 0, right = 0, first = 0, before = 0, after = 0;
+    std::vector<int32_t> tabs;
 };
 
 struct GroupState {
@@ -351,6 +354,10 @@ class CRichReader {
             p.before = std::clamp(n, 0, kMaxTwips);
         } else if (w == "sa") {
             p.after = std::clamp(n, 0, kMaxTwips);
+        } else if (w == "tx" || w == "tb") {
+            const int32_t at = std::clamp(n, 0, kMaxTwips);
+            auto it = std::lower_bound(p.tabs.begin(), p.tabs.end(), at);
+            if (p.tabs.size() < kMaxTabStops && (it == p.tabs.end() || *it != at)) p.tabs.insert(it, at);
         }
         // Any other word changes nothing we keep.
     }
@@ -507,6 +514,7 @@ class CRichReader {
         m_para.firstIndent = p.first;
         m_para.spaceBefore = p.before;
         m_para.spaceAfter = p.after;
+        m_para.tabStops = p.tabs;
         m_para.endStyle = StyleOf(State().chars);
         m_doc.paragraphs.push_back(std::move(m_para));
         m_para = RRichParagraph{};

@@ -52,6 +52,9 @@ struct RRichParagraph {
     // (negative hangs), and the space before and after the paragraph.
     int32_t leftIndent = 0, rightIndent = 0, firstIndent = 0;
     int32_t spaceBefore = 0, spaceAfter = 0;
+    // Tab stops set for the paragraph, in twips from the left edge, ascending; past the last one (or
+    // without any) tabs stop every half inch.
+    std::vector<int32_t> tabStops;
     // The look in force at the paragraph's end: it gives an empty paragraph its height.
     RRichStyle endStyle;
 };
@@ -103,7 +106,7 @@ class IRichMeasure {
 };
 
 // Lays the document out into a width in pixels (at least 1): words wrap at spaces and tabs, a word
-// wider than the line breaks where it must, '\n' breaks the line; tabs stop every half inch.
+// wider than the line breaks where it must, '\n' breaks the line, tabs go to the next tab stop.
 RRichLayout RichText_Layout(const RRichDocument& doc, int32_t width);
 RRichLayout RichText_Layout(const RRichDocument& doc, int32_t width, IRichMeasure& measure);
 
