@@ -248,7 +248,7 @@ class RichTextDraw : public ::testing::Test {
         Platform_VideoQuit();
     }
 
-    // Lays the document out into the width and draws it on white in the rectangle (x, y, w, H).
+    // Lays the document out into the width and draws it on white into the columns x .. x + w.
     RRichLayout Draw(const std::string& rtf, int32_t width, int32_t x = 0, int32_t w = W) {
         RRichLayout lay = RichText_Layout(RichText_Read(rtf), width);
         RichText_SetPixelArea(0, 0, W, H);
