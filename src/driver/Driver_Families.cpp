@@ -3,8 +3,10 @@
 // library linked into every program that plays games, so the list is installed before main runs; the
 // subsystems themselves name no family but their own.
 #include "script/Code_Function.h"
+#include "script/Script_Class.h"
 #include "script/Script_Instances.h"
 #include "script/Variable_BuiltIn.h"
+#include "ui/Debug_Main.h"
 #include "world/Instance_Class.h"
 
 #include <iterator>
@@ -130,6 +132,7 @@ bool Install() {
                                                kVariableFamilies, std::size(kVariableFamilies),
                                                kConstantFamilies, std::size(kConstantFamilies)});
     Script_SetInstanceSeam(World_InstanceSeam());
+    Script_SetDebugMessageSink(Debug_Message);
     return true;
 }
 

@@ -214,9 +214,13 @@ ZV_FUNCTION(f_variable_local_array2_set) {
     LocalSet(self, {args, argc}, 2);
 }
 
-// Until the debug window exists its messages go to standard output, where tests and authors read them.
+void (*g_DebugMessageSink)(std::string_view text) = nullptr;
+
+// Standard output too, where tests and authors read the lines.
 ZV_FUNCTION(f_show_debug_message) {
-    Platform_WriteLine(stdout, CArgs{args, argc}.Text(0));
+    std::string text = CArgs{args, argc}.Text(0);
+    Platform_WriteLine(stdout, text);
+    if (g_DebugMessageSink) g_DebugMessageSink(text);
 }
 
 ZV_FUNCTION(f_script_exists) {
@@ -282,3 +286,7 @@ const RFunctionEntry kResourceFunctions[] = {
 
 ZV_FUNCTION_FAMILY(ScriptMisc, kMiscFunctions);
 ZV_FUNCTION_FAMILY(ScriptResources, kResourceFunctions);
+
+void Script_SetDebugMessageSink(void (*sink)(std::string_view text)) {
+    g_DebugMessageSink = sink;
+}

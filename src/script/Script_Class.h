@@ -12,3 +12,7 @@ int32_t Script_Find(std::string_view name);
 bool Script_CompileScripts(std::string& message);
 // The start-up step: a failure goes to the error routine as fatal.
 bool Script_CompileAll();
+
+// Where show_debug_message lines go besides standard output (the debug window's Messages); the driver
+// installs it, and without it the lines go to standard output only.
+void Script_SetDebugMessageSink(void (*sink)(std::string_view text));
