@@ -13,6 +13,7 @@
 #include "core/Run_Hooks.h"
 #include "driver/Runner_Texts.h"
 #include "core/Run_Request.h"
+#include "ui/Debug_Main.h"
 #include "world/Event_Kinds.h"
 
 #include <cstdlib>
@@ -78,6 +79,8 @@ void EndFrame() {
     RunGlobal& rg = Run_Global();
     rg.FrameCounter += 1;
     rg.CursorFrame += 1;
+    // Before the pressed flags go, so the watches see the frame as its events did.
+    if (rg.DebugMode) Debug_Refresh();
     Input_EndFrame();
     Surface_EndFrame();
 }
@@ -241,14 +244,10 @@ void Run_PresentOwnWindow() {
     CaptureFrame(bm);
 }
 
-void Run_Game() {
+namespace {
+
+void RunLoop() {
     RunGlobal& rg = Run_Global();
-    if (!rg.GameRunning) {
-        rg.GameRunning = true;
-        Run_GameStart();
-    }
-    rg.GameRunning = true;
-    rg.GamePaused = false;
 
     // A request made while the first room started takes effect before the first frame.
     if (rg.RoomChangeRequest != kRequestNone) Run_HandleRequest();
@@ -287,5 +286,54 @@ void Run_Game() {
             Trace(RunnerText::UnhandledException + std::string(e.what()));
         }
     }
-    if (!rg.GameRunning) Run_GameEnd();
+}
+
+} // namespace
+
+void Run_Game() {
+    RunGlobal& rg = Run_Global();
+    if (!rg.GameRunning) {
+        rg.GameRunning = true;
+        Run_GameStart();
+    }
+    rg.GameRunning = true;
+    rg.GamePaused = false;
+    // A pause from the debug window leaves the loop; run (or a restart) enters it again and stop ends
+    // the game.
+    do {
+        RunLoop();
+        while (Run_PausedTurn()) {
+        }
+    } while (rg.GameRunning);
+    Run_GameEnd();
+}
+
+void Run_StepPass() {
+    RunGlobal& rg = Run_Global();
+    Platform_PumpMessages();
+    Run_Frame();
+    ++Run_Clock().FramesRun;
+    if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) Run_Present();
+    Run_HandleRequest();
+    Platform_PumpMessages();
+}
+
+bool Run_PausedTurn() {
+    RunGlobal& rg = Run_Global();
+    if (!rg.GameRunning || !rg.GamePaused) return false;
+    Platform_PumpMessages();
+    DebugState& st = Debug_State();
+    if (st.stepsRequested > 0) {
+        --st.stepsRequested;
+        try {
+            Run_StepPass();
+        } catch (const std::exception& e) {
+            Trace(RunnerText::UnhandledException + std::string(e.what()));
+        }
+    } else {
+        // The panel of the instance under the mouse follows it while nothing else moves.
+        Debug_RefreshMouse();
+        Run_Sleep(50000);
+    }
+    return rg.GameRunning && rg.GamePaused;
 }

@@ -13,6 +13,11 @@ void Run_GameEnd();
 void Run_Game();
 // One frame of play, in the fixed order of phases.
 void Run_Frame();
+// One turn of a game paused from the debug window: a single step asked for runs one pass of the loop
+// (without pacing), otherwise the turn waits a little; false once the game runs again or has stopped.
+bool Run_PausedTurn();
+// One pass of the loop without its pacing: messages, a frame, the picture, the request.
+void Run_StepPass();
 // Handles a pending request; false when the game is to stop.
 bool Run_HandleRequest();
 

@@ -11,6 +11,7 @@
 #include "core/Run_Hooks.h"
 #include "core/Run_Overlay.h"
 #include "driver/Runner_Texts.h"
+#include "ui/Debug_Main.h"
 #include "ui/Window_Error.h"
 
 namespace {
@@ -32,6 +33,7 @@ class TCallback : public IPlatformInput {
   public:
     void OnKeyDown(int32_t key) override {
         if (IRunOverlay* o = Overlay()) return o->OnKeyDown(key);
+        if (Run_Global().DebugMode) Debug_MainWindowKey(key, Platform_KeyIsDown(17), Platform_KeyIsDown(18));
         Input_KeyDown(key);
     }
     void OnKeyUp(int32_t key) override {

@@ -200,6 +200,29 @@ TEST_F(DebugTest, GameControlFollowsRunningAndPaused) {
     EXPECT_FALSE(rg.GamePaused);
 }
 
+TEST_F(DebugTest, PausedTurnsWaitTakeSingleStepsAndRefreshWatches) {
+    RunGlobal& rg = Run_Global();
+    rg.GameRunning = true;
+    Debug_WatchAdd("score");
+    int32_t frame = rg.FrameCounter;
+    EXPECT_FALSE(Run_PausedTurn());
+    Debug_Pause();
+    EXPECT_TRUE(Run_PausedTurn());
+    EXPECT_EQ(rg.FrameCounter, frame);
+    Debug_Step();
+    Debug_Step();
+    EXPECT_TRUE(Run_PausedTurn());
+    EXPECT_EQ(rg.FrameCounter, frame + 1);
+    // Both balls stepped once; the watch was refreshed at the end of the frame.
+    EXPECT_EQ(Debug_State().watches[0].value, "9");
+    EXPECT_TRUE(Run_PausedTurn());
+    EXPECT_TRUE(Run_PausedTurn());
+    EXPECT_EQ(rg.FrameCounter, frame + 2);
+    EXPECT_EQ(Debug_State().stepsRequested, 0);
+    Debug_Run();
+    EXPECT_FALSE(Run_PausedTurn());
+}
+
 TEST_F(DebugTest, MainWindowKeysNeedCtrlAndAlt) {
     RunGlobal& rg = Run_Global();
     rg.GameRunning = true;
