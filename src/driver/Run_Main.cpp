@@ -80,7 +80,10 @@ void EndFrame() {
     rg.FrameCounter += 1;
     rg.CursorFrame += 1;
     // Before the pressed flags go, so the watches see the frame as its events did.
-    if (rg.DebugMode) Debug_Refresh();
+    if (rg.DebugMode) {
+        Debug_Refresh();
+        Debug_WindowTurn();
+    }
     Input_EndFrame();
     Surface_EndFrame();
 }
@@ -333,6 +336,7 @@ bool Run_PausedTurn() {
     } else {
         // The panel of the instance under the mouse follows it while nothing else moves.
         Debug_RefreshMouse();
+        Debug_WindowTurn();
         Run_Sleep(50000);
     }
     return rg.GameRunning && rg.GamePaused;

@@ -15,6 +15,7 @@
 #include "driver/Runner_Load.h"
 #include "driver/Runner_Texts.h"
 #include "script/Code_Function.h"
+#include "ui/Debug_Main.h"
 
 #include <cstdlib>
 #include <execinfo.h>
@@ -139,6 +140,7 @@ int LoadAndRun() {
         Input_ResetKeyMap();
         progress(100, RunnerText::ProgressReady);
         LoadForm_Hide();
+        Debug_WindowOpen();
         Run_Game();
     } catch (const std::exception& e) {
         TraceException(e.what());
@@ -146,6 +148,7 @@ int LoadAndRun() {
         return 1;
     }
     RunnerForm_DetachInput();
+    Debug_WindowClose();
     Graphics_Shutdown();
     return rg.AbortUnderway ? 1 : 0;
 }

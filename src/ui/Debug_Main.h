@@ -94,3 +94,9 @@ void Debug_MainWindowKey(int32_t key, bool ctrl, bool alt);
 bool Debug_ExecuteCode(const std::string& code);
 // An integer answer becomes the room's speed; false for any other answer.
 bool Debug_SetSpeed(const std::string& answer);
+
+// The window on screen (a second window beside the game window). Opening makes none in a headless or
+// scripted run, or outside debug mode; a turn shows the state and carries out what the developer did.
+bool Debug_WindowOpen();
+void Debug_WindowClose();
+void Debug_WindowTurn();

@@ -34,32 +34,8 @@ int32_t Button(uint8_t b) {
 bool Hook(const SDL_Event& e) {
     AuxWindowState& st = Aux();
     if (!st.window) return false;
-    uint32_t id = 0;
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        id = e.key.windowID;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        id = e.button.windowID;
-        break;
-    case SDL_MOUSEMOTION:
-        id = e.motion.windowID;
-        break;
-    case SDL_MOUSEWHEEL:
-        id = e.wheel.windowID;
-        break;
-    case SDL_TEXTINPUT:
-        id = e.text.windowID;
-        break;
-    case SDL_WINDOWEVENT:
-        id = e.window.windowID;
-        break;
-    default:
-        return false;
-    }
-    if (id != st.id) return false;
+    uint32_t id = Platform_EventWindowId(e);
+    if (id == 0 || id != st.id) return false;
     IPlatformInput* sink = Platform_InputScripted() ? nullptr : st.sink;
     switch (e.type) {
     case SDL_KEYDOWN:

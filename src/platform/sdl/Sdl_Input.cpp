@@ -270,6 +270,27 @@ void Platform_RemoveEventHook(bool (*hook)(const SDL_Event&)) {
     std::erase(hooks, hook);
 }
 
+uint32_t Platform_EventWindowId(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
+    case SDL_MOUSEWHEEL:
+        return e.wheel.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
+    default:
+        return 0;
+    }
+}
+
 void Platform_SetInputSink(IPlatformInput* sink) {
     Platform_State().sink = sink;
 }

@@ -55,6 +55,8 @@ struct PlatformState {
 PlatformState& Platform_State();
 void Platform_AddEventHook(bool (*hook)(const SDL_Event&));
 void Platform_RemoveEventHook(bool (*hook)(const SDL_Event&));
+// The window an input or window event belongs to; 0 for any other event.
+uint32_t Platform_EventWindowId(const SDL_Event& e);
 void Platform_SetError(const std::string& text);
 // The device lives in its own file; the window asks it to let go before the window goes.
 void Platform_DeviceDestroy();
