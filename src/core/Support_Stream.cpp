@@ -106,28 +106,15 @@ void CStream::Skip(size_t n) {
     m_pos += n;
 }
 
-int32_t CStream::ReadInteger() {
-    Need(4);
-    int32_t v = int32_t(LoadWord(m_data.data() + m_pos));
-    m_pos += 4;
-    return v;
-}
-
-bool CStream::ReadBoolean() {
-    return ReadInteger() > 0;
-}
-
-double CStream::ReadReal() {
-    double v;
-    ReadBytes(&v, 8);
-    return v;
-}
-
 std::string CStream::ReadString() {
+    return std::string(ReadStringView());
+}
+
+std::string_view CStream::ReadStringView() {
     int32_t n = ReadInteger();
     if (n <= 0) return {};
     Need(size_t(n));
-    std::string s(reinterpret_cast<const char*>(m_data.data() + m_pos), size_t(n));
+    std::string_view s(reinterpret_cast<const char*>(m_data.data() + m_pos), size_t(n));
     m_pos += size_t(n);
     return s;
 }
@@ -213,21 +200,11 @@ std::unique_ptr<CStream> CStream::ReadStreamE() {
     return out;
 }
 
-void CStream::WriteBytes(const void* src, size_t n) {
+void CStream::Overwrite(const void* src, size_t n) {
     if (!n) return;
     if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
     std::memcpy(m_data.data() + m_pos, src, n);
     m_pos += n;
-}
-
-void CStream::WriteInteger(int32_t v) {
-    uint8_t b[4];
-    StoreWord(b, uint32_t(v));
-    WriteBytes(b, 4);
-}
-
-void CStream::WriteReal(double v) {
-    WriteBytes(&v, 8);
 }
 
 void CStream::WriteString(std::string_view s) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,24 @@ class CStream {
         m_pos = 0;
     }
 
-    int32_t ReadInteger();
-    bool ReadBoolean();
-    double ReadReal();
+    // The primitives are inline: saved games and data-structure texts read and write them by the million.
+    int32_t ReadInteger() {
+        if (Remaining() < 4) Need(4);
+        const uint8_t* p = m_data.data() + m_pos;
+        m_pos += 4;
+        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    bool ReadBoolean() { return ReadInteger() > 0; }
+    double ReadReal() {
+        if (Remaining() < 8) Need(8);
+        double v;
+        std::memcpy(&v, m_data.data() + m_pos, 8);
+        m_pos += 8;
+        return v;
+    }
     std::string ReadString();
+    // The same text without a copy, valid while the stream's bytes are unchanged.
+    std::string_view ReadStringView();
     std::unique_ptr<CStream> ReadStream();
     // expected: the content size when the caller knows it (only a hint for the buffer).
     std::unique_ptr<CStream> ReadStreamC(size_t expected = 0);
@@ -48,14 +63,27 @@ class CStream {
     void ReadBytes(void* dst, size_t n);
     void Skip(size_t n);
 
-    void WriteInteger(int32_t v);
+    void WriteInteger(int32_t v) {
+        const uint32_t u = uint32_t(v);
+        const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+        WriteBytes(b, 4);
+    }
     void WriteBoolean(bool v) { WriteInteger(v ? 1 : 0); }
-    void WriteReal(double v);
+    void WriteReal(double v) { WriteBytes(&v, 8); }
     void WriteString(std::string_view s);
     void WriteStream(const CStream& s);
     void WriteStreamC(const CStream& s);
     void WriteStreamE(const CStream& s);
-    void WriteBytes(const void* src, size_t n);
+    void WriteBytes(const void* src, size_t n) {
+        // Appending, the usual case, grows the buffer without first filling it with zeros.
+        if (m_pos == m_data.size()) {
+            const uint8_t* p = static_cast<const uint8_t*>(src);
+            m_data.insert(m_data.end(), p, p + n);
+            m_pos += n;
+            return;
+        }
+        Overwrite(src, n);
+    }
 
     std::string ConvertToString() const;
     void ConvertFromString(std::string_view hex);
@@ -71,7 +99,9 @@ class CStream {
     void Encrypt(int32_t key, size_t pos, int32_t count);
 
   private:
+    // Throws EStreamError when fewer than n bytes remain.
     void Need(size_t n) const;
+    void Overwrite(const void* src, size_t n);
     std::vector<uint8_t> m_data;
     size_t m_pos = 0;
 };

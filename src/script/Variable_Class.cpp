@@ -135,7 +135,7 @@ static RValue LoadValue(CStream& s) {
     RValue v;
     int32_t kind = s.ReadInteger();
     double val = s.ReadReal();
-    std::string str = s.ReadString();
+    std::string_view str = s.ReadStringView();
     if (kind == 1) v.SetString(str);
     v.val = val;
     return v;
@@ -159,6 +159,8 @@ void CVariableList::LoadFromStream(CStream& s) {
     Clear();
     if (s.ReadInteger() != 440) return;
     int32_t n = s.ReadInteger();
+    // A variable takes at least 24 bytes in the stream: room for the count, unless it lies.
+    if (n > 0) v_vars.reserve(std::min(size_t(n), s.Remaining() / 24));
     for (int32_t i = 0; i < n; ++i) {
         RVariable var;
         var.ind = s.ReadInteger();
