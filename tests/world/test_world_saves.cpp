@@ -366,5 +366,5 @@ TEST_F(SaveTest, KilledWhileSavingLeavesTheOldFileOrTheNew) {
             temporary += e.path().filename() == ".game.sav.zvtmp";
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1 + temporary);
     }
-    EXPECT_GT(lastRound, 40);
+    EXPECT_GE(lastRound, 40); // every saver saved at least once
 }
