@@ -22,7 +22,7 @@ namespace {
 // The window's size (held to the drawing area), its caption bar, margins, and the buttons' size and gap.
 constexpr int32_t kWidth = 520, kHeight = 320, kBar = 20, kMargin = 10, kButtonW = 80, kButtonH = 24,
                   kGap = 8;
-constexpr int32_t kKeyEnter = 13, kKeyEscape = 27, kKeyAlt = 18;
+constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
 constexpr int32_t kUnderline = 43;
 
 struct ErrorWindowState {
