@@ -31,7 +31,7 @@ declare -A extra=(
   [particles]="world/Room_Class.h"
 )
 # Library headers only the platform layer includes.
-wrapped='SDL|SDL2/|epoxy/|GL/|AL/|sndfile|fluidsynth|ft2build|freetype|fontconfig|sqlite3|enet/|ffi\.h|imgui|libav|iconv'
+wrapped='SDL|SDL2/|epoxy/|GL/|AL/|sndfile|fluidsynth|ft2build|freetype|fontconfig|sqlite3|enet/|ffi\.h|imgui|libav|iconv|gtk/|gdk/|glib'
 
 bad=0
 report() {
