@@ -58,6 +58,7 @@
     X(Splash)                                                                                                \
     X(Messages)                                                                                              \
     X(HighScores)                                                                                            \
+    X(Pickers)                                                                                               \
     X(D3D)                                                                                                   \
     X(Keyboard)                                                                                              \
     X(Mouse)                                                                                                 \
