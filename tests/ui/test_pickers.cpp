@@ -289,13 +289,13 @@ TEST(Pickers, DesktopWindowsOperatedByKeys) {
                             "show_menu_pos(60, 70, \"New|-|Open|Quit\", -1)",
                             "show_menu(\"Red|Green\", \"none\")"}));
     ASSERT_TRUE(game.Built());
-    // The desktop's settings and recent files stay in the test's folder. GTK and the libraries under it
-    // keep caches for the process that they never free; in a build with the leak checker those are
-    // theirs, not the runner's (every other test checks the runner's own without this list).
+    // The desktop's settings and recent files stay in the test's folder. GTK, the session bus and the
+    // libraries under them keep memory for the process that they never free; in a build with the leak
+    // checker that is theirs, not the runner's (every other test checks the runner's own without this).
     const std::string home = (dir / "home").string();
     Write(dir / "leaks.txt", "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
                              "leak:libgio-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libpango\n"
-                             "leak:libcairo\nleak:libharfbuzz\n");
+                             "leak:libcairo\nleak:libharfbuzz\nleak:libdbus-1.so\n");
     CBackground run(
         "cd " + work.string() + " && exec env LSAN_OPTIONS=suppressions=" + dir.File("leaks.txt") +
             " SDL_VIDEODRIVER=x11 DISPLAY=" + x.Name() +
