@@ -1,6 +1,7 @@
 // What the dialogs take from outside: the texts a game shows (with its line and shortcut marks), the
 // answers a player or a script gives, and the high-score entries stored in the registry, which anyone
-// can edit. None may crash; a stored entry that reads back writes back the same.
+// can edit. None may crash; an entry read back and written again reads back the same (the bytes between
+// the score and the name are not kept, so the text itself may differ).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t game = size ? int32_t(data[0]) * 977 : 0;
     RHighScoreEntry e;
     if (HighScore_Decode(text, game, e)) {
-        if (HighScore_Encode(e, game) != text) std::abort();
+        RHighScoreEntry again;
+        if (!HighScore_Decode(HighScore_Encode(e, game), game, again) || again.name != e.name ||
+            again.score != e.score)
+            std::abort();
     }
     RHighScoreEntry back;
     if (!HighScore_Decode(HighScore_Encode({text, int32_t(size)}, game), game, back) ||
