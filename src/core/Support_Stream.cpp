@@ -200,6 +200,12 @@ std::unique_ptr<CStream> CStream::ReadStreamE() {
     return out;
 }
 
+void CStream::Append(const void* src, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(src);
+    m_data.insert(m_data.end(), p, p + n);
+    m_pos += n;
+}
+
 void CStream::Overwrite(const void* src, size_t n) {
     if (!n) return;
     if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);

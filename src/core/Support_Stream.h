@@ -75,13 +75,9 @@ class CStream {
     void WriteStreamC(const CStream& s);
     void WriteStreamE(const CStream& s);
     void WriteBytes(const void* src, size_t n) {
-        // Appending, the usual case, grows the buffer without first filling it with zeros.
-        if (m_pos == m_data.size()) {
-            const uint8_t* p = static_cast<const uint8_t*>(src);
-            m_data.insert(m_data.end(), p, p + n);
-            m_pos += n;
-            return;
-        }
+        // Appending, the usual case, grows the buffer without first filling it with zeros. It stays out of
+        // line: inlined into every writer, GCC 12 warns falsely of an overflow in the vector's insert.
+        if (m_pos == m_data.size()) return Append(src, n);
         Overwrite(src, n);
     }
 
@@ -101,6 +97,7 @@ class CStream {
   private:
     // Throws EStreamError when fewer than n bytes remain.
     void Need(size_t n) const;
+    void Append(const void* src, size_t n);
     void Overwrite(const void* src, size_t n);
     std::vector<uint8_t> m_data;
     size_t m_pos = 0;
