@@ -268,7 +268,7 @@ TEST(GameInfo, F1OpensItAndLoadInfoReplacesTheText) {
 TEST(Splash, VideoPlaysItsPicturesAndSound) {
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), VideoSpec{}, error)) << error;
+    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), VideoPlan{}, error)) << error;
     const std::string code = "splash_show_video(" + Quoted((dir / "v.avi").string()) + ", 0);";
     const fs::path wav = dir / "out.wav";
     Game game(Project(dir, 2, code));
@@ -299,10 +299,10 @@ TEST(Splash, VideoPlaysItsPicturesAndSound) {
 TEST(Splash, LoopingVideoHoldsUntilStopped) {
     TempDir dir;
     std::string error;
-    VideoSpec spec;
-    spec.picturesPerColour = 3;
-    spec.soundCodec.clear();
-    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), spec, error)) << error;
+    VideoPlan plan;
+    plan.picturesPerColour = 3;
+    plan.soundCodec.clear();
+    ASSERT_TRUE(MakeVideo((dir / "v.avi").string(), plan, error)) << error;
     const std::string code = "splash_show_video(" + Quoted((dir / "v.avi").string()) + ", 1);";
     Played p = Play(dir, Project(dir, 2, code), 30, "frame 25\nkey press escape\n", "24,27");
     auto held = TBitmap32_LoadPNG(p.game->Frame("24"));

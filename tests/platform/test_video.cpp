@@ -19,17 +19,17 @@ namespace {
 constexpr double kSlot = 1.0 / 30;
 constexpr uint32_t kColours[] = {0xFF0000, 0x00FF00, 0x0000FF};
 
-std::string Make(const zvtest::TempDir& dir, const zvtest::VideoSpec& spec, const std::string& name = "v") {
-    std::string path = dir.File(name + (spec.container == "avi" ? ".avi" : ".mkv"));
+std::string Make(const zvtest::TempDir& dir, const zvtest::VideoPlan& plan, const std::string& name = "v") {
+    std::string path = dir.File(name + (plan.container == "avi" ? ".avi" : ".mkv"));
     std::string error;
-    EXPECT_TRUE(zvtest::MakeVideo(path, spec, error)) << error;
+    EXPECT_TRUE(zvtest::MakeVideo(path, plan, error)) << error;
     return path;
 }
 
 // Makes the video and opens it; 0 (the test failed) when either fails.
-int32_t OpenMade(const zvtest::TempDir& dir, const zvtest::VideoSpec& spec = {}) {
+int32_t OpenMade(const zvtest::TempDir& dir, const zvtest::VideoPlan& plan = {}) {
     std::string error;
-    int32_t v = Platform_VideoOpen(Make(dir, spec), error);
+    int32_t v = Platform_VideoOpen(Make(dir, plan), error);
     EXPECT_NE(v, 0) << error;
     return v;
 }
@@ -93,21 +93,21 @@ void CheckTones(const std::vector<float>& l, const std::vector<float>& r, const 
     }
 }
 
-zvtest::VideoSpec Spec(const char* container, const char* picture, const char* sound, int rate,
+zvtest::VideoPlan Spec(const char* container, const char* picture, const char* sound, int rate,
                        int channels) {
-    zvtest::VideoSpec spec;
-    spec.container = container;
-    spec.pictureCodec = picture;
-    spec.soundCodec = sound;
-    spec.soundRate = rate;
-    spec.soundChannels = channels;
-    return spec;
+    zvtest::VideoPlan plan;
+    plan.container = container;
+    plan.pictureCodec = picture;
+    plan.soundCodec = sound;
+    plan.soundRate = rate;
+    plan.soundChannels = channels;
+    return plan;
 }
 
 TEST(Video, PlaysItsPicturesAtTheirTimesWithItsSoundInStepAndEndsAtItsDuration) {
     struct Case {
         const char* what;
-        zvtest::VideoSpec spec;
+        zvtest::VideoPlan plan;
         double slot;
     } cases[] = {
         {"MPEG-4 and PCM in AVI", Spec("avi", "mpeg4", "pcm_s16le", 44100, 1), kSlot},
@@ -120,7 +120,7 @@ TEST(Video, PlaysItsPicturesAtTheirTimesWithItsSoundInStepAndEndsAtItsDuration) 
     for (const Case& c : cases) {
         zvtest::TempDir dir;
         Render out;
-        int32_t v = OpenMade(dir, c.spec);
+        int32_t v = OpenMade(dir, c.plan);
         ASSERT_NE(v, 0) << c.what;
         VideoInfo info;
         ASSERT_TRUE(Platform_VideoGetInfo(v, info));
@@ -181,12 +181,12 @@ TEST(Video, AJumpOfTheClockShowsTheLastPictureDue) {
 
 TEST(Video, WithoutSoundOrWithoutAnOutputItPlaysSilentToTheEndOfItsPictures) {
     zvtest::TempDir dir;
-    zvtest::VideoSpec silent;
+    zvtest::VideoPlan silent;
     silent.soundCodec = "";
     for (bool output : {true, false}) {
         std::unique_ptr<Render> out;
         if (output) out = std::make_unique<Render>();
-        int32_t v = OpenMade(dir, output ? silent : zvtest::VideoSpec{});
+        int32_t v = OpenMade(dir, output ? silent : zvtest::VideoPlan{});
         ASSERT_NE(v, 0);
         VideoInfo info;
         Platform_VideoGetInfo(v, info);

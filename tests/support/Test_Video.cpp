@@ -108,34 +108,34 @@ void PutSample(AVFrame* f, int i, int channel, double x) {
 
 } // namespace
 
-bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& error) {
+bool MakeVideo(const std::string& path, const VideoPlan& plan, std::string& error) {
     // The encoders' notes (a pixel format's range, and the like) are no concern of a test.
     av_log_set_level(AV_LOG_ERROR);
     Writer w;
-    int r = avformat_alloc_output_context2(&w.fmt, nullptr, spec.container.c_str(), path.c_str());
+    int r = avformat_alloc_output_context2(&w.fmt, nullptr, plan.container.c_str(), path.c_str());
     if (r < 0) {
-        error = "no muxer " + spec.container;
+        error = "no muxer " + plan.container;
         return false;
     }
-    w.picture = OpenEncoder(w, spec.pictureCodec, w.pictureStream, error);
+    w.picture = OpenEncoder(w, plan.pictureCodec, w.pictureStream, error);
     if (!w.picture) return false;
-    w.picture->width = spec.width;
-    w.picture->height = spec.height;
-    w.picture->time_base = AVRational{1, spec.fps};
-    w.picture->framerate = AVRational{spec.fps, 1};
+    w.picture->width = plan.width;
+    w.picture->height = plan.height;
+    w.picture->time_base = AVRational{1, plan.fps};
+    w.picture->framerate = AVRational{plan.fps, 1};
     w.picture->pix_fmt = w.picture->codec->pix_fmts ? w.picture->codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
-    w.picture->gop_size = spec.fps;
+    w.picture->gop_size = plan.fps;
     // Fine quantising keeps the solid colours close to what was asked.
     w.picture->qmin = w.picture->qmax = 2;
     if (!Finish(w, w.picture, w.pictureStream, error)) return false;
-    if (!spec.soundCodec.empty()) {
-        w.sound = OpenEncoder(w, spec.soundCodec, w.soundStream, error);
+    if (!plan.soundCodec.empty()) {
+        w.sound = OpenEncoder(w, plan.soundCodec, w.soundStream, error);
         if (!w.sound) return false;
-        w.sound->sample_rate = spec.soundRate;
+        w.sound->sample_rate = plan.soundRate;
         w.sound->sample_fmt =
             w.sound->codec->sample_fmts ? w.sound->codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&w.sound->ch_layout, spec.soundChannels);
-        w.sound->time_base = AVRational{1, spec.soundRate};
+        av_channel_layout_default(&w.sound->ch_layout, plan.soundChannels);
+        w.sound->time_base = AVRational{1, plan.soundRate};
         w.sound->bit_rate = 128000;
         if (!Finish(w, w.sound, w.soundStream, error)) return false;
     }
@@ -150,14 +150,14 @@ bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& erro
     }
     w.frame = av_frame_alloc();
     w.packet = av_packet_alloc();
-    const int pictures = int(spec.colours.size()) * spec.picturesPerColour;
+    const int pictures = int(plan.colours.size()) * plan.picturesPerColour;
 
     // The pictures: each drawn in RGB and converted to what the encoder takes.
-    std::vector<uint8_t> rgb(size_t(spec.width) * size_t(spec.height) * 3);
-    w.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+    std::vector<uint8_t> rgb(size_t(plan.width) * size_t(plan.height) * 3);
+    w.scaler = sws_getContext(plan.width, plan.height, AV_PIX_FMT_RGB24, plan.width, plan.height,
                               w.picture->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
     for (int i = 0; i < pictures && r >= 0; ++i) {
-        uint32_t c = spec.colours[size_t(i / spec.picturesPerColour)];
+        uint32_t c = plan.colours[size_t(i / plan.picturesPerColour)];
         for (size_t p = 0; p < rgb.size(); p += 3) {
             rgb[p] = uint8_t(c >> 16);
             rgb[p + 1] = uint8_t(c >> 8);
@@ -165,12 +165,12 @@ bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& erro
         }
         av_frame_unref(w.frame);
         w.frame->format = w.picture->pix_fmt;
-        w.frame->width = spec.width;
-        w.frame->height = spec.height;
+        w.frame->width = plan.width;
+        w.frame->height = plan.height;
         if ((r = av_frame_get_buffer(w.frame, 0)) < 0) break;
         const uint8_t* src[1] = {rgb.data()};
-        int stride[1] = {spec.width * 3};
-        sws_scale(w.scaler, src, stride, 0, spec.height, w.frame->data, w.frame->linesize);
+        int stride[1] = {plan.width * 3};
+        sws_scale(w.scaler, src, stride, 0, plan.height, w.frame->data, w.frame->linesize);
         w.frame->pts = i;
         r = Encode(w, w.picture, w.pictureStream, w.frame);
     }
@@ -178,14 +178,14 @@ bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& erro
 
     // The tone, in blocks of the encoder's frame size, for as long as the pictures last.
     if (w.sound && r >= 0) {
-        const int64_t total = int64_t(pictures) * spec.soundRate / spec.fps;
-        const int64_t perRun = int64_t(spec.picturesPerColour) * spec.soundRate / spec.fps;
+        const int64_t total = int64_t(pictures) * plan.soundRate / plan.fps;
+        const int64_t perRun = int64_t(plan.picturesPerColour) * plan.soundRate / plan.fps;
         double phase = 0; // carried across a change of tone, so the sound has no click there
         const int block = w.sound->frame_size > 0 ? w.sound->frame_size : 1024;
         for (int64_t at = 0; at < total && r >= 0; at += block) {
             av_frame_unref(w.frame);
             w.frame->format = w.sound->sample_fmt;
-            w.frame->sample_rate = spec.soundRate;
+            w.frame->sample_rate = plan.soundRate;
             av_channel_layout_copy(&w.frame->ch_layout, &w.sound->ch_layout);
             // A fixed-size encoder takes whole blocks; the last is padded with silence unless it may be
             // short.
@@ -195,10 +195,10 @@ bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& erro
             w.frame->nb_samples = int(whole ? block : std::min<int64_t>(block, total - at));
             if ((r = av_frame_get_buffer(w.frame, 0)) < 0) break;
             for (int i = 0; i < w.frame->nb_samples; ++i) {
-                const size_t run = std::min(size_t((at + i) / perRun), spec.toneHz.size() - 1);
-                double x = at + i < total ? spec.toneAmplitude * std::sin(phase) : 0;
-                phase = std::fmod(phase + 2 * M_PI * spec.toneHz[run] / spec.soundRate, 2 * M_PI);
-                for (int ch = 0; ch < spec.soundChannels; ++ch) PutSample(w.frame, i, ch, x);
+                const size_t run = std::min(size_t((at + i) / perRun), plan.toneHz.size() - 1);
+                double x = at + i < total ? plan.toneAmplitude * std::sin(phase) : 0;
+                phase = std::fmod(phase + 2 * M_PI * plan.toneHz[run] / plan.soundRate, 2 * M_PI);
+                for (int ch = 0; ch < plan.soundChannels; ++ch) PutSample(w.frame, i, ch, x);
             }
             w.frame->pts = at;
             r = Encode(w, w.sound, w.soundStream, w.frame);

@@ -7,7 +7,7 @@
 
 namespace zvtest {
 
-struct VideoSpec {
+struct VideoPlan {
     std::string container = "avi";        // a muxer name: "avi", "matroska"
     std::string pictureCodec = "mpeg4";   // an encoder name: "mpeg4", "mjpeg", "ffv1"
     std::string soundCodec = "pcm_s16le"; // an encoder name ("mp2", "flac"); empty for no sound
@@ -21,6 +21,6 @@ struct VideoSpec {
 
 // Writes the video to path: the pictures of the colours in turn, and with each run its tone. False with the
 // reason in error.
-bool MakeVideo(const std::string& path, const VideoSpec& spec, std::string& error);
+bool MakeVideo(const std::string& path, const VideoPlan& plan, std::string& error);
 
 } // namespace zvtest

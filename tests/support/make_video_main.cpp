@@ -13,14 +13,14 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    zvtest::VideoSpec spec;
-    if (argc > 2) spec.container = argv[2];
-    if (argc > 3) spec.pictureCodec = argv[3];
-    if (argc > 4) spec.soundCodec = std::string(argv[4]) == "-" ? "" : argv[4];
-    if (argc > 5) spec.soundRate = std::atoi(argv[5]);
-    if (argc > 6) spec.picturesPerColour = std::atoi(argv[6]);
+    zvtest::VideoPlan plan;
+    if (argc > 2) plan.container = argv[2];
+    if (argc > 3) plan.pictureCodec = argv[3];
+    if (argc > 4) plan.soundCodec = std::string(argv[4]) == "-" ? "" : argv[4];
+    if (argc > 5) plan.soundRate = std::atoi(argv[5]);
+    if (argc > 6) plan.picturesPerColour = std::atoi(argv[6]);
     std::string error;
-    if (!zvtest::MakeVideo(argv[1], spec, error)) {
+    if (!zvtest::MakeVideo(argv[1], plan, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
