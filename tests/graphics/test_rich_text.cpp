@@ -184,7 +184,13 @@ std::string Show(const RRichLayout& lay) {
     std::string out;
     for (const RRichLine& l : lay.lines) {
         out += std::to_string(l.y) + "+" + std::to_string(l.height) + "/" + std::to_string(l.baseline) + ":";
-        for (const RRichPiece& p : l.pieces) out += " " + std::to_string(p.x) + "'" + p.text + "'";
+        for (const RRichPiece& p : l.pieces) {
+            out += ' ';
+            out += std::to_string(p.x);
+            out += '\'';
+            out += p.text;
+            out += '\'';
+        }
         out += "\n";
     }
     return out + "=" + std::to_string(lay.height);
