@@ -7,6 +7,7 @@
 #include "platform/Platform_Device.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Window.h"
+#include "core/Run_Clock.h"
 #include "core/Run_Error.h"
 #include "driver/Run_Frame.h"
 #include "core/Run_Global.h"
@@ -317,13 +318,30 @@ void Run_StepPass() {
     Run_Frame();
     ++Run_Clock().FramesRun;
     if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) Run_Present();
+    if (Run_Modes().MaxFrames >= 0 && Run_Clock().FramesRun >= Run_Modes().MaxFrames &&
+        rg.RoomChangeRequest != kRequestAbort)
+        rg.RoomChangeRequest = kRequestEnd;
     Run_HandleRequest();
     Platform_PumpMessages();
 }
 
+namespace {
+
+// A scripted pause ends with the script at the latest: once it has played out, nobody can resume the
+// game, so it runs on and an unattended run never hangs.
+bool PauseCanEnd() {
+    return !Platform_InputScripted() || Platform_InputScriptPending();
+}
+
+} // namespace
+
 bool Run_PausedTurn() {
     RunGlobal& rg = Run_Global();
     if (!rg.GameRunning || !rg.GamePaused) return false;
+    // Each paused turn of a scripted run stands for one frame, as a wait for a key does: it plays that
+    // frame's scripted events (Ctrl+Alt+R, S or N reach the debug keys) and counts towards the limit.
+    const bool scripted = Platform_InputScripted();
+    if (scripted) Platform_BeginFrameInput(rg.FrameCounter + 1);
     Platform_PumpMessages();
     DebugState& st = Debug_State();
     if (st.stepsRequested > 0) {
@@ -338,6 +356,13 @@ bool Run_PausedTurn() {
         Debug_RefreshMouse();
         Debug_WindowTurn();
         Run_Sleep(50000);
+        if (scripted && rg.GamePaused) {
+            ++rg.FrameCounter;
+            RunClockState& clock = Run_Clock();
+            ++clock.FramesRun;
+            if (clock.Modes.MaxFrames >= 0 && clock.FramesRun >= clock.Modes.MaxFrames) Debug_Stop();
+        }
+        if (rg.GamePaused && st.stepsRequested == 0 && !PauseCanEnd()) Debug_Run();
     }
     return rg.GameRunning && rg.GamePaused;
 }
