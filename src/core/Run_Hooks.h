@@ -1,6 +1,5 @@
 // What the runner core calls in the other subsystems during preparation, game start and end, and
-// each frame. Each is implemented by its subsystem; the ones whose subsystem has not arrived yet
-// live in Run_Pending.cpp and do nothing, so the frame keeps its full order as the phases land.
+// each frame. Each is implemented by its subsystem.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,7 @@
     X(Mouse)                                                                                                 \
     X(Joystick)                                                                                              \
     X(System)                                                                                                \
+    X(ExternalCalls)                                                                                         \
     X(Sounds)                                                                                                \
     X(SoundCD)                                                                                               \
     X(ParticleTypes)                                                                                         \

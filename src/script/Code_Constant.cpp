@@ -85,25 +85,28 @@ const std::vector<std::pair<std::string, std::string>>& Constant_User() {
     return ScriptState().userConstants;
 }
 
-bool Constant_DefineUser(std::string& message) {
-    auto& st = ScriptState();
-    for (const auto& [rawName, text] : st.userConstants) {
-        std::string name = Trim(rawName);
-        if (!ValidConstantName(name)) {
-            message = ScriptText::BadConstantName(name);
-            return false;
-        }
-        CCode code(text, true);
-        CTempInstance temp;
-        RValue value;
-        bool ok = code.Compile() && code.Execute(temp.Get(), temp.Get(), value);
-        Code_ClearError();
-        if (!ok) {
-            message = ScriptText::BadConstantValue(name);
-            return false;
-        }
-        Constant_Add(name, value);
+bool Constant_DefineOne(const std::string& rawName, const std::string& text, std::string& message) {
+    std::string name = Trim(rawName);
+    if (!ValidConstantName(name)) {
+        message = ScriptText::BadConstantName(name);
+        return false;
     }
+    CCode code(text, true);
+    CTempInstance temp;
+    RValue value;
+    bool ok = code.Compile() && code.Execute(temp.Get(), temp.Get(), value);
+    Code_ClearError();
+    if (!ok) {
+        message = ScriptText::BadConstantValue(name);
+        return false;
+    }
+    Constant_Add(name, value);
+    return true;
+}
+
+bool Constant_DefineUser(std::string& message) {
+    for (const auto& [rawName, text] : ScriptState().userConstants)
+        if (!Constant_DefineOne(rawName, text, message)) return false;
     return true;
 }
 

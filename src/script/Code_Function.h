@@ -140,6 +140,9 @@ void Constant_SetUser(const std::vector<std::pair<std::string, std::string>>& na
 const std::vector<std::pair<std::string, std::string>>& Constant_User();
 // Defines the game's constants in order; false with the message the loader shows in its message box.
 bool Constant_DefineUser(std::string& message);
+// Defines one constant as the game's are defined (the name trimmed, the value text evaluated); false
+// with the message when the name or the value is bad.
+bool Constant_DefineOne(const std::string& name, const std::string& value, std::string& message);
 
 // Takes TreatUninitAsZero and StrictArguments from the game settings (start-up and game start).
 void Script_FollowSettings();

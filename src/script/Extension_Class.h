@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStream;
@@ -92,3 +93,21 @@ class CExtensionPackage {
 };
 
 std::vector<CExtensionPackage>& Extension_Packages();
+
+// The sections of a script file: each "#define name" line starts one, whose body is the lines up to the
+// next such line joined with CR LF. Lines end at CR; LF bytes are dropped; lines before the first
+// "#define" are not part of any section.
+struct RScriptSection {
+    std::string name;
+    std::string body;
+};
+std::vector<RScriptSection> Extension_SplitScript(const std::vector<uint8_t>& bytes);
+// Gives every function of a script file the body of the section its external name names.
+void Extension_AssignScripts(CExtensionFile& file);
+
+// Extension function ids are kept below this, so a damaged id cannot make the tables by id huge.
+constexpr int32_t kExtensionMaxId = 1000000;
+// Lookups by the id the packages gave a function (after preparation); -1 and "" for an unknown id.
+int32_t Extension_Find(std::string_view name);
+int32_t Extension_ArgCount(int32_t id);
+const std::string& Extension_Name(int32_t id);
