@@ -42,6 +42,7 @@
     X(IniFiles)                                                                                              \
     X(IncludedFiles)                                                                                         \
     X(Dates)                                                                                                 \
+    X(Multiplayer)                                                                                           \
     X(DataStructures)                                                                                        \
     X(DataStructureMaps)                                                                                     \
     X(DataStructureGrids)                                                                                    \
