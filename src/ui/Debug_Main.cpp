@@ -4,6 +4,7 @@
 
 #include "core/Run_Global.h"
 #include "core/Run_Hooks.h"
+#include "platform/Platform_Utf8.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
 #include "script/Script_Instances.h"
@@ -207,6 +208,48 @@ bool Debug_WatchSave(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
     for (const DebugWatch& w : Debug_State().watches) out << w.expression << "\r\n";
+    return bool(out);
+}
+
+std::string Debug_RichText(std::string_view text) {
+    std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs20 ";
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            ++i;
+        } else if (c == '\n') {
+            out += "\\par\n";
+            ++i;
+        } else if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += char(c);
+            ++i;
+        } else if (c < 0x80) {
+            out += char(c);
+            ++i;
+        } else {
+            // Characters beyond ASCII as Unicode escapes (signed 16-bit units) with "?" for old readers.
+            char32_t cp = Utf8_Next(text, i);
+            auto unit = [&out](uint32_t u) { out += "\\u" + std::to_string(int16_t(uint16_t(u))) + '?'; };
+            if (cp >= 0x10000) {
+                unit(0xD800 + ((cp - 0x10000) >> 10));
+                unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                unit(cp);
+            }
+        }
+    }
+    return out + "}";
+}
+
+bool Debug_SaveInformation(const std::string& path, std::string_view text) {
+    const bool plain = path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0;
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    if (plain)
+        out << text;
+    else
+        out << Debug_RichText(text);
     return bool(out);
 }
 

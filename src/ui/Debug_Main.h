@@ -63,6 +63,10 @@ void Debug_WatchClear();
 // Each line of the file becomes a watch; false when the file cannot be read.
 bool Debug_WatchLoad(const std::string& path);
 bool Debug_WatchSave(const std::string& path);
+// An information window's text as a rich-text document (lines in a fixed-pitch font, so the columns
+// stay), or as plain text when the file name ends in ".txt"; false when the file cannot be written.
+std::string Debug_RichText(std::string_view text);
+bool Debug_SaveInformation(const std::string& path, std::string_view text);
 
 // Once per frame in debug mode and after every watch or show action: the panels, the watches and the
 // open information windows.

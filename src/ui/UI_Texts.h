@@ -23,9 +23,37 @@ inline constexpr const char* DebugAskSpeed = "Changing Game Speed.";
 inline constexpr const char* DebugPromptSpeed = "Please provide the new speed";
 inline constexpr const char* DebugAskLocal = "Showing Local Variables.";
 inline constexpr const char* DebugPromptLocal = "Please provide the instance id or object name.";
-// The watch files are named by typing: the window has no file chooser yet.
-inline constexpr const char* DebugAskLoad = "Load the watch expressions from a file";
-inline constexpr const char* DebugAskSave = "Save the watched expressions to a file";
-inline constexpr const char* DebugPromptFile = "File name";
-inline constexpr const char* DebugWatchFile = "watches.txt";
+inline constexpr const char* DebugMenuRun = "&Run";
+inline constexpr const char* DebugMenuWatch = "&Watch";
+inline constexpr const char* DebugMenuTools = "&Tools";
+inline constexpr const char* DebugStopToolHint = "End the game";
+inline constexpr const char* DebugSaveHint = "Save the information";
+inline constexpr const char* DebugPrintHint = "Print the information";
+inline constexpr const char* DebugWatchFilter = "Text Files|*.txt|All Files|*.*";
+inline constexpr const char* DebugInfoFilter = "Rich Text Files|*.rtf|Text Files|*.txt|All Files|*.*";
+// The debug window's commands in the order of its menus: caption, hint and shortcut.
+struct DebugCommandText {
+    const char* caption;
+    const char* hint;
+    const char* shortcut;
+};
+inline constexpr DebugCommandText DebugCommands[] = {
+    {"&Run", "Run or resume the game", "R"},
+    {"&Pause", "Pause the game", "P"},
+    {"&Step", "Take a single step", "S"},
+    {"R&estart", "Restart the game", "N"},
+    {"Stop", "Ends the game", "F4"},
+    {"&Add", "Add an expression to watch", "Ctrl+A"},
+    {"C&hange", "Change the selected watch expression", "Ctrl+H"},
+    {"&Delete", "Delete the selected watch expression", "Del"},
+    {"&Clear", "Clear all watch expressions", "Ctrl+C"},
+    {"&Load ...", "Load the watch expressions from a file", "Ctrl+L"},
+    {"Sa&ve ...", "Save the watched expressions to a file", "Ctrl+S"},
+    {"&Execute Code ...", "Execute a piece of code", "Ctrl+E"},
+    {"&Set Speed ...", "Set the speed of the game", ""},
+    {"Show &Global Variables", "Show the most important global variables", ""},
+    {"Show &Local Variables", "Show the variables local to an instance", ""},
+    {"Show &Instances", "Shows all the instances", ""},
+    {"Show &Messages", "", ""},
+};
 } // namespace UIText

@@ -2,11 +2,13 @@
 // compile errors and files, messages, and the game control on a running game.
 #include "World_Test.h"
 
+#include "graphics/Rich_Text.h"
 #include "ui/Debug_Main.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 TEST(DebugText, ValueTextRule) {
     struct {
@@ -241,4 +243,28 @@ TEST_F(DebugTest, MainWindowKeysNeedCtrlAndAlt) {
     EXPECT_FALSE(Debug_State().executeAsked);
     Debug_MainWindowKey('E', true, false);
     EXPECT_TRUE(Debug_State().executeAsked);
+}
+
+// Saved information reads back, through the runner's own rich-text reader, as the lines it showed:
+// the characters that mark up rich text, letters beyond ASCII and beyond 16 bits included.
+TEST(DebugText, SavedInformationReadsBackLineByLine) {
+    const std::string text = "x:                  3\r\n{braces} and \\back\\slash\r\nnaïve 東京 😀\r\n";
+    RRichDocument doc = RichText_Read(Debug_RichText(text));
+    ASSERT_TRUE(doc.rtf);
+    std::vector<std::string> lines;
+    for (const RRichParagraph& p : doc.paragraphs) {
+        std::string line;
+        for (const RRichRun& r : p.runs) line += r.text;
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "x:                  3");
+    EXPECT_EQ(lines[1], "{braces} and \\back\\slash");
+    EXPECT_EQ(lines[2], "naïve 東京 😀");
+    // A file named .txt gets the text itself.
+    const std::string file = ::testing::TempDir() + "info.txt";
+    ASSERT_TRUE(Debug_SaveInformation(file, text));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    std::remove(file.c_str());
 }

@@ -5,10 +5,12 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Platform_DebugWindow.h"
 #include "platform/Platform_Message.h"
 #include "platform/Platform_Pickers.h"
 
@@ -55,7 +57,23 @@ namespace {
     X(gdk_event_set_device)                                                                                  \
     X(gdk_event_free)                                                                                        \
     X(g_signal_connect_data)                                                                                 \
-    X(g_free)
+    X(g_free)                                                                                                \
+    X(g_object_unref)                                                                                        \
+    X(gtk_print_operation_new)                                                                               \
+    X(gtk_print_operation_set_job_name)                                                                      \
+    X(gtk_print_operation_set_n_pages)                                                                       \
+    X(gtk_print_operation_run)                                                                               \
+    X(gtk_print_context_get_cairo_context)                                                                   \
+    X(gtk_print_context_create_pango_layout)                                                                 \
+    X(gtk_print_context_get_width)                                                                           \
+    X(gtk_print_context_get_height)                                                                          \
+    X(pango_font_description_from_string)                                                                    \
+    X(pango_font_description_free)                                                                           \
+    X(pango_layout_set_font_description)                                                                     \
+    X(pango_layout_set_text)                                                                                 \
+    X(pango_layout_get_pixel_size)                                                                           \
+    X(pango_cairo_show_layout)                                                                               \
+    X(cairo_move_to)
 
 struct RGtk {
 #define ZV_GTK_POINTER(name) decltype(&::name) name = nullptr;
@@ -187,7 +205,83 @@ void OnMenuDeactivate(GtkMenuShell*, gpointer data) {
     static_cast<RMenuRun*>(data)->open = false;
 }
 
+// A text printed page by page: the lines that fit between the margins, in a fixed-pitch font so the
+// columns of the information stay.
+struct RPrintJob {
+    const RGtk* g;
+    std::vector<std::string> lines;
+    double margin;
+    int32_t perPage = 1;
+    PangoFontDescription* font;
+};
+
+PangoLayout* LineLayout(RPrintJob& job, GtkPrintContext* context, const std::string& text) {
+    PangoLayout* layout = job.g->gtk_print_context_create_pango_layout(context);
+    job.g->pango_layout_set_font_description(layout, job.font);
+    job.g->pango_layout_set_text(layout, text.empty() ? " " : text.c_str(), -1);
+    return layout;
+}
+
+// The margin is kept to a sixth of the page, so a coarse printer still has room for text.
+double Margin(const RPrintJob& job, double pageSide) {
+    return std::fmin(job.margin, pageSide / 6);
+}
+
+void OnBeginPrint(GtkPrintOperation* op, GtkPrintContext* context, gpointer data) {
+    RPrintJob& job = *static_cast<RPrintJob*>(data);
+    PangoLayout* layout = LineLayout(job, context, "Xg");
+    int w = 0, lineHeight = 1;
+    job.g->pango_layout_get_pixel_size(layout, &w, &lineHeight);
+    job.g->g_object_unref(layout);
+    const double h = job.g->gtk_print_context_get_height(context);
+    const double usable = h - 2 * Margin(job, h);
+    job.perPage = std::max(1, int32_t(usable / std::max(lineHeight, 1)));
+    const int32_t lines = std::max<int32_t>(int32_t(job.lines.size()), 1);
+    job.g->gtk_print_operation_set_n_pages(op, (lines + job.perPage - 1) / job.perPage);
+}
+
+void OnDrawPage(GtkPrintOperation*, GtkPrintContext* context, gint page, gpointer data) {
+    RPrintJob& job = *static_cast<RPrintJob*>(data);
+    cairo_t* cr = job.g->gtk_print_context_get_cairo_context(context);
+    const double left = Margin(job, job.g->gtk_print_context_get_width(context));
+    double y = Margin(job, job.g->gtk_print_context_get_height(context));
+    const size_t first = size_t(page) * size_t(job.perPage);
+    for (size_t k = first; k < job.lines.size() && k < first + size_t(job.perPage); ++k) {
+        PangoLayout* layout = LineLayout(job, context, job.lines[k]);
+        int w = 0, h = 0;
+        job.g->pango_layout_get_pixel_size(layout, &w, &h);
+        job.g->cairo_move_to(cr, left, y);
+        job.g->pango_cairo_show_layout(cr, layout);
+        job.g->g_object_unref(layout);
+        y += h;
+    }
+}
+
 } // namespace
+
+bool Platform_PrintText(const std::string& title, const std::string& text, double margin) {
+    if (!Platform_PickersNative()) return false;
+    const RGtk& g = *Gtk();
+    RPrintJob job{&g, {}, margin, 1, g.pango_font_description_from_string("Monospace 10")};
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        job.lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    GtkPrintOperation* op = g.gtk_print_operation_new();
+    g.gtk_print_operation_set_job_name(op, title.c_str());
+    g.g_signal_connect_data(op, "begin-print", G_CALLBACK(OnBeginPrint), &job, nullptr, GConnectFlags(0));
+    g.g_signal_connect_data(op, "draw-page", G_CALLBACK(OnDrawPage), &job, nullptr, GConnectFlags(0));
+    const GtkPrintOperationResult result =
+        g.gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, nullptr, nullptr);
+    g.g_object_unref(op);
+    g.pango_font_description_free(job.font);
+    Drain(g);
+    return result == GTK_PRINT_OPERATION_RESULT_APPLY;
+}
 
 bool Platform_PickersNative() {
     return Platform_CanShowDialogs() && Gtk();

@@ -10,7 +10,11 @@
 #include "platform/Platform_DebugWindow.h"
 #include "platform/sdl/Sdl_Internal.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,12 @@ struct DebugWindowState {
     bool askOpened = false;
     int32_t selected = 0;
     char answer[4096] = {};
+    // Keys pressed in the window this turn, for the commands' shortcuts.
+    std::vector<SDL_Keysym> keys;
+    // The toolkit sees which keys are held once a turn: a key pressed and released within one turn
+    // would never be seen down, so its release waits for the next turn.
+    std::vector<SDL_Scancode> downThisTurn;
+    std::vector<SDL_Event> lateReleases, releasesNextTurn;
 };
 
 DebugWindowState& W() {
@@ -38,6 +48,15 @@ bool Hook(const SDL_Event& e) {
     uint32_t id = Platform_EventWindowId(e);
     if (id == 0 || id != st.id) return false;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) st.closeAsked = true;
+    if (e.type == SDL_KEYDOWN) {
+        if (!e.key.repeat) st.keys.push_back(e.key.keysym);
+        st.downThisTurn.push_back(e.key.keysym.scancode);
+    }
+    if (e.type == SDL_KEYUP && std::find(st.downThisTurn.begin(), st.downThisTurn.end(),
+                                         e.key.keysym.scancode) != st.downThisTurn.end()) {
+        st.lateReleases.push_back(e);
+        return true;
+    }
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(st.imgui);
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -58,11 +77,20 @@ class CContextGuard {
     SDL_GLContext context_;
 };
 
-bool Button(const char* label, bool enabled) {
-    ImGui::BeginDisabled(!enabled);
-    bool pressed = ImGui::Button(label);
-    ImGui::EndDisabled();
-    return pressed;
+// A caption without its access-key marks ("&Run" shows as "Run").
+std::string Shown(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
+        out += caption[i];
+        if (caption[i] == '&') ++i;
+    }
+    return out;
+}
+
+void Hint(const std::string& hint) {
+    if (!hint.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", hint.c_str());
 }
 
 void Ask(DebugWindowState& st, DebugAsk ask, const std::string& offered) {
@@ -72,41 +100,94 @@ void Ask(DebugWindowState& st, DebugAsk ask, const std::string& offered) {
     st.answer[sizeof st.answer - 1] = 0;
 }
 
-void Controls(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& in) {
-    in.run = Button("Run", v.running && v.paused);
-    ImGui::SameLine();
-    in.pause = Button("Pause", v.running && !v.paused);
-    ImGui::SameLine();
-    in.step = Button("Step", v.running && v.paused);
-    ImGui::SameLine();
-    in.restart = Button("Restart", v.running);
-    ImGui::SameLine();
-    in.stop = Button("Stop", v.running);
+// A command chosen: those that need an answer ask for it first, the others go to the game.
+void Choose(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& in, DebugCommand c) {
+    if (!v.commands[size_t(c)].enabled) return;
+    const int32_t rows = int32_t(v.watches.size());
+    switch (c) {
+    case kCmdWatchAdd:
+        return Ask(st, kAskAdd, "");
+    case kCmdWatchChange:
+        // On the empty last row a change adds.
+        return st.selected < rows ? Ask(st, kAskChange, v.watches[size_t(st.selected)].first)
+                                  : Ask(st, kAskAdd, "");
+    case kCmdExecute:
+        return Ask(st, kAskExecute, v.asks[kAskExecute].offered);
+    case kCmdSpeed:
+        return Ask(st, kAskSpeed, v.asks[kAskSpeed].offered);
+    case kCmdShowLocal:
+        return Ask(st, kAskLocal, "");
+    default:
+        in.commands.push_back(c);
+        in.row = st.selected;
+        return;
+    }
+}
 
-    int32_t rows = int32_t(v.watches.size());
-    if (ImGui::Button("Add")) Ask(st, kAskAdd, "");
-    ImGui::SameLine();
-    if (ImGui::Button("Change"))
-        Ask(st, st.selected < rows ? kAskChange : kAskAdd,
-            st.selected < rows ? v.watches[st.selected].first : "");
-    ImGui::SameLine();
-    if (ImGui::Button("Delete")) in.deleteRow = st.selected;
-    ImGui::SameLine();
-    in.clear = ImGui::Button("Clear");
-    ImGui::SameLine();
-    if (ImGui::Button("Load ...")) Ask(st, kAskLoad, v.asks[kAskLoad].offered);
-    ImGui::SameLine();
-    if (ImGui::Button("Save ...")) Ask(st, kAskSave, v.asks[kAskSave].offered);
+// Whether a key pressed is a command's shortcut: "Ctrl+" for Ctrl held, then a letter, "F1" to
+// "F12" or "Del"; without "Ctrl+" the key counts only with no Ctrl or Alt held.
+bool IsShortcut(const std::string& shortcut, const SDL_Keysym& key) {
+    if (shortcut.empty()) return false;
+    std::string name = shortcut;
+    const bool ctrl = name.rfind("Ctrl+", 0) == 0;
+    if (ctrl) name.erase(0, 5);
+    if (((key.mod & KMOD_CTRL) != 0) != ctrl || (key.mod & KMOD_ALT) != 0) return false;
+    if (name == "Del") return key.sym == SDLK_DELETE;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return key.sym == SDLK_a + (name[0] - 'A');
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::atoi(name.c_str() + 1);
+        return n >= 1 && n <= 12 && key.sym == SDLK_F1 + (n - 1);
+    }
+    return false;
+}
 
-    if (ImGui::Button("Execute Code ...")) Ask(st, kAskExecute, v.asks[kAskExecute].offered);
-    ImGui::SameLine();
-    if (ImGui::Button("Set Speed ...")) Ask(st, kAskSpeed, v.asks[kAskSpeed].offered);
-    in.showGlobal = ImGui::Button("Show Global Variables");
-    ImGui::SameLine();
-    if (ImGui::Button("Show Local Variables")) Ask(st, kAskLocal, "");
-    in.showInstances = ImGui::Button("Show Instances");
-    ImGui::SameLine();
-    in.showMessages = ImGui::Button("Show Messages");
+void Shortcuts(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& in) {
+    std::vector<SDL_Keysym> keys;
+    keys.swap(st.keys);
+    // Keys typed into a question or a text field are that field's.
+    if (st.asking != kAskNone || ImGui::GetIO().WantTextInput) return;
+    for (const SDL_Keysym& key : keys)
+        for (int32_t c = 0; c < kCmdCount; ++c)
+            if (IsShortcut(v.commands[size_t(c)].shortcut, key)) Choose(st, v, in, DebugCommand(c));
+}
+
+void Menus(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& in) {
+    if (!ImGui::BeginMenuBar()) return;
+    for (const DebugWindowMenu& m : v.menus) {
+        if (!ImGui::BeginMenu(Shown(m.caption).c_str())) continue;
+        for (int32_t c = m.first; c < m.end; ++c) {
+            const DebugWindowCommand& cmd = v.commands[size_t(c)];
+            if (ImGui::MenuItem(Shown(cmd.caption).c_str(),
+                                cmd.shortcut.empty() ? nullptr : cmd.shortcut.c_str(), false, cmd.enabled))
+                Choose(st, v, in, DebugCommand(c));
+            Hint(cmd.hint);
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::EndMenuBar();
+}
+
+void Toolbar(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& in) {
+    bool first = true;
+    for (const DebugWindowTool& t : v.tools) {
+        const DebugWindowCommand& cmd = v.commands[size_t(t.command)];
+        std::string label = Shown(cmd.caption);
+        if (label.size() > 4 && label.compare(label.size() - 4, 4, " ...") == 0)
+            label.resize(label.size() - 4);
+        // Buttons that no longer fit the window's width go on the next row.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float width = ImGui::CalcTextSize(label.c_str()).x + 2 * style.FramePadding.x;
+        if (!first) {
+            ImGui::SameLine();
+            if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        }
+        first = false;
+        ImGui::BeginDisabled(!cmd.enabled);
+        const bool pressed = ImGui::Button(label.c_str());
+        ImGui::EndDisabled();
+        Hint(t.hint);
+        if (pressed) Choose(st, v, in, t.command);
+    }
 }
 
 void Watches(DebugWindowState& st, const DebugWindowView& v) {
@@ -164,23 +245,33 @@ void Question(DebugWindowState& st, const DebugWindowView& v, DebugWindowInput& 
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
         st.asking = kAskNone;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
 }
 
-void Texts(DebugWindowView& v) {
+void Texts(DebugWindowView& v, DebugWindowInput& in) {
     int32_t n = 0;
     for (DebugWindowText& t : v.texts) {
+        const int32_t index = n++;
         if (!t.open) continue;
         ImGui::SetNextWindowSize(ImVec2(360, 300), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowPos(ImVec2(30.0f + 20.0f * float(n), 60.0f + 20.0f * float(n)),
+        ImGui::SetNextWindowPos(ImVec2(30.0f + 20.0f * float(index), 60.0f + 20.0f * float(index)),
                                 ImGuiCond_FirstUseEver);
-        ++n;
-        std::string id = t.title + "##" + std::to_string(n);
-        if (ImGui::Begin(id.c_str(), &t.open)) ImGui::TextUnformatted(t.text.c_str());
+        std::string id = t.title + "##" + std::to_string(index);
+        if (ImGui::Begin(id.c_str(), &t.open)) {
+            if (ImGui::Button("Save")) in.saveText = index;
+            Hint(v.saveHint);
+            ImGui::SameLine();
+            if (ImGui::Button("Print")) in.printText = index;
+            Hint(v.printHint);
+            ImGui::Separator();
+            ImGui::BeginChild("text", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+            ImGui::TextUnformatted(t.text.c_str());
+            ImGui::EndChild();
+        }
         ImGui::End();
     }
 }
@@ -249,21 +340,27 @@ void Platform_DebugWindowFrame(DebugWindowView& view, DebugWindowInput& in) {
     SDL_GL_MakeCurrent(st.window, st.context);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(st.imgui);
+    for (const SDL_Event& e : st.releasesNextTurn) ImGui_ImplSDL2_ProcessEvent(&e);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    st.releasesNextTurn = std::move(st.lateReleases);
+    st.lateReleases.clear();
+    st.downThisTurn.clear();
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->WorkPos);
     ImGui::SetNextWindowSize(vp->WorkSize);
     ImGui::Begin("##debug", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_MenuBar |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    Controls(st, view, in);
+    Menus(st, view, in);
+    Toolbar(st, view, in);
+    Shortcuts(st, view, in);
     Watches(st, view);
     ImGui::TextUnformatted((view.panels[0] + "   " + view.panels[1] + "   " + view.panels[2]).c_str());
     Question(st, view, in);
     ImGui::End();
-    Texts(view);
+    Texts(view, in);
     ImGui::Render();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(st.window, &w, &h);
