@@ -8,10 +8,13 @@
 #include "script/Code_Function.h"
 #include "script/Extension_State.h"
 #include "script/Extension_Texts.h"
+#include "script/Script_State.h"
+#include "script/Script_Texts.h"
 #include "script/Script_Instances.h"
 #include "script/Support_DLL.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 
@@ -91,13 +94,27 @@ bool Call(int32_t id, CInstance* self, CInstance* other, RValue& result, RValue*
     if (!st.isScript[at] || !code) return true;
     // As a script is called: fresh slots holding the arguments and 0 above them, the count and the name
     // of the running call, all put back afterwards.
+    const std::string& name = st.byId[at]->s_name;
+    // Counted with the script calls, so a function that calls itself without end stops with an error
+    // instead of running out of stack.
+    CScriptState& ss = ScriptState();
+    char here;
+    if (ss.callDepth >= kMaxCallDepth ||
+        (ss.execDepth > 0 && ss.stackBase - &here > std::ptrdiff_t(kMaxStackUse))) {
+        Code_RecordErrorText(ScriptText::CallsTooDeep(name));
+        ss.errorFatal = true;
+        return false;
+    }
     RValue slots[kMaxArgs];
     argc = std::clamp(argc, 0, kMaxArgs);
     for (int32_t i = 0; i < argc; ++i) slots[i] = args[i];
     CArgFrame frame(slots);
-    frame.SetCall(argc, &st.byId[at]->s_name);
-    if (code->ExecuteOrError(self, other, result)) return true;
-    Code_PrefixError(ExtText::InFunction(st.byId[at]->s_name));
+    frame.SetCall(argc, &name);
+    ++ss.callDepth;
+    const bool ok = code->ExecuteOrError(self, other, result);
+    --ss.callDepth;
+    if (ok) return true;
+    if (!ss.errorFatal) Code_PrefixError(ExtText::InFunction(name));
     return false;
 }
 

@@ -246,9 +246,10 @@ class PackageTest : public NativeCallTest {
         script.s_kind = kExtFileScript;
         script.s_data =
             Bytes("// a heading before any section\r\n#define twice\r\nvar v;\r\nv = argument0;\r\n"
-                  "return v * 2 + argument1;\r\n#define  broken \r\nreturn undefined_thing;\r\n");
-        script.s_functions = {Function("ext_twice", 30, -1, "twice"),
-                              Function("ext_broken", 31, 0, "broken")};
+                  "return v * 2 + argument1;\r\n#define  broken \r\nreturn undefined_thing;\r\n"
+                  "#define endless\r\nreturn ext_endless();\r\n");
+        script.s_functions = {Function("ext_twice", 30, -1, "twice"), Function("ext_broken", 31, 0, "broken"),
+                              Function("ext_endless", 32, 0, "endless")};
         p.Normalise();
         return p;
     }
@@ -269,6 +270,7 @@ TEST_F(PackageTest, FunctionsOfEveryKindByNameAndArgumentCount) {
     EXPECT_EQ(Run("return argument_count;"), "0"); // the caller's call record is back
     Fails("ext_broken();");
     EXPECT_NE(error.find("In extension function ext_broken:\r"), std::string::npos) << error;
+    EXPECT_NE(Fails("ext_endless();").find("nested too deeply"), std::string::npos);
     // A function whose symbol was missing has native id -1.
     EXPECT_NE(Fails("missing();").find("Unable to find DLL function with id=-1"), std::string::npos);
     EXPECT_EQ(Function_Find("sum16"), kExtensionIdBase + 16);
