@@ -15,6 +15,8 @@ bool Trigger_PrepareAll();
 bool Script_CompileAll();
 bool TimeLine_CompileAll();
 bool Object_CompileAll();
+// Compiles every room's creation code and its instances' for their variable names only; never fails.
+bool Room_NameCreationCode();
 bool Sound_PrepareAll();
 // Sound: one frame slot of audio (seconds long) has passed (with ZV_AUDIO_OUT it is rendered now); the game's
 // sounds are released at game end; the audio output is closed at process exit.

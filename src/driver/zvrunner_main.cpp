@@ -58,6 +58,12 @@ struct Step {
     const char* failure;
 };
 
+// The rooms' creation code is compiled again when it runs; its names are numbered here, in the same
+// order in every run, since saved games keep variables by number.
+bool CompileObjectsAndNameRoomCode() {
+    return Object_CompileAll() && Room_NameCreationCode();
+}
+
 const Step kPreparation[] = {
     {50, "Extracting included files", DataFile_ExportAtStart, RunnerText::ExtractIncluded},
     {55, "Preparing extension packages", Extension_PrepareAll, RunnerText::PrepareExtensions},
@@ -65,7 +71,7 @@ const Step kPreparation[] = {
     {61, "Preparing triggers", Trigger_PrepareAll, RunnerText::PrepareTriggers},
     {62, "Compiling scripts", Script_CompileAll, RunnerText::CompileScripts},
     {70, "Compiling time line actions", TimeLine_CompileAll, RunnerText::CompileTimeLines},
-    {72, "Compiling object actions", Object_CompileAll, RunnerText::CompileObjects},
+    {72, "Compiling object actions", CompileObjectsAndNameRoomCode, RunnerText::CompileObjects},
     {80, "Preparing sounds", Sound_PrepareAll, RunnerText::PrepareSounds},
 };
 

@@ -165,6 +165,24 @@ int32_t Narrow(int64_t v) {
 
 } // namespace
 
+bool Room_NameCreationCode() {
+    // Compiled only for their names, which are then numbered the same in every run, whatever rooms a
+    // player visits first: saved games store variables by number. Faults are reported when the code
+    // runs, as before.
+    for (int32_t n = 0; n < Room_Table().Count(); ++n) {
+        const CRoom* room = Room_Table().Get(n);
+        if (!room) continue;
+        auto name = [](const std::string& text) {
+            if (text.empty()) return;
+            CCode code(text, false);
+            if (!code.Compile()) Code_ClearError();
+        };
+        for (const RRoomInstance& ri : room->r_startinstance) name(ri.code);
+        name(room->r_code);
+    }
+    return true;
+}
+
 void Room_RunCreationCode(const std::string& text, CInstance* self, const std::string& what) {
     CCode code(text, false);
     if (!code.Compile()) {
