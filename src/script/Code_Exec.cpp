@@ -177,12 +177,12 @@ bool Node_Target(const XNode& n, XFrame& f, int32_t& owner, int32_t& index) {
     return true;
 }
 
-bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out) {
+bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out, std::string_view why) {
     if (f.st.treatUninitAsZero) {
         out.SetReal(0);
         return true;
     }
-    return Node_Fail(n, f, ScriptText::UnknownVariable(Variable_Name(n.id), index != 0));
+    return Node_Fail(n, f, ScriptText::UnknownVariable(Variable_Name(n.id), index != 0).append(why));
 }
 
 // --- constants and variables --------------------------------------------------------------------------
@@ -267,8 +267,9 @@ bool Node_ValLocalElem(const XNode& n, XFrame& f, RValue& out) {
 bool Node_ValVariable(const XNode& n, XFrame& f, RValue& out) {
     int32_t owner, index;
     if (!Node_Target(n, f, owner, index)) return false;
-    if (Variable_Read(RVarContext{f.self, f.other, f.scope}, owner, n.id, index, out)) return true;
-    return Node_UnknownVariable(n, f, index, out);
+    const RVarContext ctx{f.self, f.other, f.scope};
+    if (Variable_Read(ctx, owner, n.id, index, out)) return true;
+    return Node_UnknownVariable(n, f, index, out, Variable_MissingOwner(ctx, owner));
 }
 
 bool Node_ValBuiltinSelf(const XNode& n, XFrame& f, RValue& out) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 struct XNode;
@@ -214,7 +215,9 @@ bool Node_Fail(const XNode& n, XFrame& f, const std::string& message);
 bool Node_Index(const XNode& n, XFrame& f, int32_t& out);
 // Owner and combined index of a general variable reference (a: owner, b and c: indices).
 bool Node_Target(const XNode& n, XFrame& f, int32_t& owner, int32_t& index);
-bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out);
+// Reports an unknown variable (or gives 0 when unset variables read as 0); `why` follows the text when
+// the instance it was read through is missing.
+bool Node_UnknownVariable(const XNode& n, XFrame& f, int32_t index, RValue& out, std::string_view why = {});
 // A plain operator on two reals; false for a division by zero.
 bool Node_RealOp(int32_t op, double a, double b, double& out);
 

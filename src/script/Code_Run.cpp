@@ -426,7 +426,8 @@ int32_t Node_RunAssign(const XNode& n, XFrame& f) {
                 f.result->SetReal(0);
                 return kDone;
             }
-            return Node_UnknownVariable(n, f, index, cur) ? kDone : kFailed;
+            return Node_UnknownVariable(n, f, index, cur, Variable_MissingOwner(ctx, owner)) ? kDone
+                                                                                             : kFailed;
         }
         if (!Combine(n, f, cur, v)) return kFailed;
     }

@@ -111,6 +111,16 @@ inline std::string BadArgumentCount(const std::string& script, bool atLeast, int
 inline std::string UnknownVariable(const std::string& name, bool indexed) {
     return "Unknown variable " + name + (indexed ? " or array index out of bounds" : "");
 }
+// Said after the unknown variable when the instance it was read through does not exist.
+inline constexpr const char* ThroughNoone = ": noone (-4) is no instance";
+inline constexpr const char* ThroughNoOther = ": there is no other instance";
+inline constexpr const char* ThroughNoInstance = ": no instance exists";
+inline std::string ThroughMissingId(int32_t id) {
+    return ": instance " + std::to_string(id) + " does not exist";
+}
+inline std::string ThroughObjectWithout(int32_t object) {
+    return ": no instance of object " + std::to_string(object) + " exists";
+}
 
 inline constexpr const char* KindFunction = "function";
 inline constexpr const char* KindVariable = "variable";

@@ -365,6 +365,31 @@ bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t in
     return false; // noone and unknown negative owners
 }
 
+std::string Variable_MissingOwner(const RVarContext& ctx, int32_t owner) {
+    switch (owner) {
+    case kOwnerNoone:
+        return ScriptText::ThroughNoone;
+    case kOwnerOther:
+        return ctx.other ? "" : ScriptText::ThroughNoOther;
+    case kOwnerAll:
+        for (int32_t p = 0, n = Instance_Count(); p < n; ++p)
+            if (CInstance* inst = Instance_At(p); inst && Instance_IsLive(*inst)) return "";
+        return ScriptText::ThroughNoInstance;
+    default:
+        break;
+    }
+    if (owner >= kInstanceIdBase) {
+        CInstance* inst = Instance_Find(owner);
+        return inst && Instance_IsLive(*inst) ? "" : ScriptText::ThroughMissingId(owner);
+    }
+    if (owner >= 0) {
+        std::vector<CInstance*> list;
+        Instance_OfObject(owner, list);
+        return list.empty() ? ScriptText::ThroughObjectWithout(owner) : "";
+    }
+    return "";
+}
+
 bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, const RValue& v) {
     switch (owner) {
     case kOwnerLocal:

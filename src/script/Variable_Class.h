@@ -157,4 +157,7 @@ struct RVarContext {
 };
 
 bool Variable_Read(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, RValue& out);
+// When a variable cannot be read through an owner because no instance stands behind it (noone, an id
+// that is gone, an object without instances), the words that say so for the error; else "".
+std::string Variable_MissingOwner(const RVarContext& ctx, int32_t owner);
 bool Variable_Write(const RVarContext& ctx, int32_t owner, int32_t id, int32_t index, const RValue& v);

@@ -182,7 +182,12 @@ TEST_F(ExecTest, OwnersDispatchReadsAndWrites) {
     EXPECT_EQ(Run("(3).v = 5; return (100002).v + (100003).v"), "10");
     EXPECT_EQ(Run("(100002).v = 1; return (3).v"), "1"); // the first instance of the object
     EXPECT_EQ(Run("(9).w = 1; return 1"), "1");          // no instance: the write does nothing
-    EXPECT_EQ(Fails("return (9).w"), "Unknown variable w");
+    // A read through no instance says which: noone, an id that is gone, an object without instances.
+    EXPECT_EQ(Fails("return (9).w"), "Unknown variable w: no instance of object 9 exists");
+    EXPECT_EQ(Fails("return noone.w"), "Unknown variable w: noone (-4) is no instance");
+    EXPECT_EQ(Fails("return (100777).w"), "Unknown variable w: instance 100777 does not exist");
+    EXPECT_EQ(Fails("x = 100777; x.w += 1"), "Unknown variable w: instance 100777 does not exist");
+    EXPECT_EQ(Fails("return (100002).nothing_here"), "Unknown variable nothing_here");
     EXPECT_EQ(Run("(100004).v = 2; return 1"), "1"); // a marked instance is silently skipped
     EXPECT_TRUE(Fails("return (100004).v").rfind("no error", 0) != 0);
     EXPECT_EQ(Fails("noone.v = 1"), "Cannot assign to the variable");
