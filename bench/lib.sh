@@ -1,10 +1,11 @@
 # What the benchmarks' run scripts share, sourced by each as `. "$(dirname "$0")/../lib.sh"`.
-# It sets here (the benchmark's folder), root (the tree), build (the release build folder all
-# benchmarks share) and bench_name (the benchmark's name, for messages).
+# It sets here (the benchmark's folder), root (the tree), build (the benchmark's own release build
+# folder, so the options one benchmark builds with, such as a training profile, never reach another's)
+# and bench_name (the benchmark's name, for messages).
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build="$root/build-bench"
 bench_name=$(basename "$here")
+build="$root/build-bench/$bench_name"
 
 # help_if_asked USAGE "$@": prints "usage: bench/run NAME USAGE" and stops when the first argument
 # asks for help.
