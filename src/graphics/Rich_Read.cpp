@@ -589,6 +589,17 @@ RRichDocument RichText_Read(std::string_view bytes) {
     return ReadPlain(bytes);
 }
 
+RRichDocument RichText_OneRun(std::string text, const RRichStyle& style, RRichAlign align) {
+    RRichDocument doc;
+    doc.defaults = style;
+    RRichParagraph para;
+    para.align = align;
+    para.endStyle = style;
+    para.runs.push_back(RRichRun{style, std::move(text)});
+    doc.paragraphs.push_back(std::move(para));
+    return doc;
+}
+
 int32_t RichText_TwipsToPixels(int32_t twips) {
     return int32_t((int64_t(twips) * 96 + (twips >= 0 ? 720 : -720)) / 1440);
 }

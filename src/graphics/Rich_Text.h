@@ -68,6 +68,8 @@ struct RRichDocument {
 // Reads a document. Bytes that do not begin with "{\rtf" are plain text (UTF-8 when they are
 // well-formed UTF-8, else the Western code page), one paragraph a line.
 RRichDocument RichText_Read(std::string_view bytes);
+// A document of one paragraph of one look, as the windows' labels and buttons show their texts.
+RRichDocument RichText_OneRun(std::string text, const RRichStyle& style, RRichAlign align = RRichAlign::Left);
 
 // Window pixels for lengths of the document: twips, and points at 96 dots per inch.
 int32_t RichText_TwipsToPixels(int32_t twips);

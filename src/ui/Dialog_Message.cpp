@@ -60,7 +60,6 @@ TBitmap32 WithTransparency(const TBitmap32& in) {
 }
 
 RRichDocument Document(const std::string& text, const RDialogFont& f, bool centred) {
-    RRichDocument doc;
     RRichStyle style;
     style.font = f.name;
     style.size = f.size;
@@ -68,13 +67,7 @@ RRichDocument Document(const std::string& text, const RDialogFont& f, bool centr
     style.italic = (f.style & 2) != 0;
     style.color = f.color;
     style.autoColor = false;
-    doc.defaults = style;
-    RRichParagraph para;
-    para.align = centred ? RRichAlign::Center : RRichAlign::Left;
-    para.endStyle = style;
-    para.runs.push_back(RRichRun{style, text});
-    doc.paragraphs.push_back(std::move(para));
-    return doc;
+    return RichText_OneRun(text, style, centred ? RRichAlign::Center : RRichAlign::Left);
 }
 
 struct RButton {

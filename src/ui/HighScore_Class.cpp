@@ -56,7 +56,6 @@ std::string FromBytes(const std::string& bytes) {
 }
 
 RRichDocument Line(const std::string& text, const HighScoreOptions& o, int32_t color, RRichAlign align) {
-    RRichDocument doc;
     RRichStyle s;
     s.font = o.font;
     s.size = o.size;
@@ -64,13 +63,7 @@ RRichDocument Line(const std::string& text, const HighScoreOptions& o, int32_t c
     s.italic = (o.style & 2) != 0;
     s.color = color;
     s.autoColor = false;
-    doc.defaults = s;
-    RRichParagraph p;
-    p.align = align;
-    p.endStyle = s;
-    p.runs.push_back(RRichRun{s, text});
-    doc.paragraphs.push_back(std::move(p));
-    return doc;
+    return RichText_OneRun(text, s, align);
 }
 
 class CScoreWindow : public IRunOverlay {

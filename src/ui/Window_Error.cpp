@@ -38,19 +38,13 @@ const char* const kCaptions[kButtons] = {"&Abort", "&Ignore", "&Copy", "C&lear"}
 
 RRichDocument Doc(const std::string& text, int32_t color, bool bold, const char* font = "Arial",
                   double size = 9) {
-    RRichDocument doc;
     RRichStyle s;
     s.font = font;
     s.size = size;
     s.bold = bold;
     s.color = color;
     s.autoColor = false;
-    doc.defaults = s;
-    RRichParagraph p;
-    p.endStyle = s;
-    p.runs.push_back(RRichRun{s, text});
-    doc.paragraphs.push_back(std::move(p));
-    return doc;
+    return RichText_OneRun(text, s);
 }
 
 class CErrorWindow : public IRunOverlay {
