@@ -276,7 +276,8 @@ TEST_F(E2E, PreparationAndGameStartFailuresAreReported) {
             fs::create_directories((project / file.substr(0, eq)).parent_path());
             std::ofstream(project / file.substr(0, eq)) << file.substr(eq + 1);
         }
-        ShellResult b = BuildGame(project, game);
+        // zvpack would refuse these projects: built unchecked, the game itself meets the fault.
+        ShellResult b = Shell(PackCommand("build --no-check " + project.string() + " -o " + game.string()));
         ASSERT_EQ(b.status, 0) << c.name << b.output;
         ShellResult r = Shell(Headless("ZV_MAX_FRAMES=5") + game.string());
         EXPECT_NE(r.status, 0) << c.name;

@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "Project_Check.h"
 #include "Project_Kinds.h"
 #include "core/Run_Global.h"
 #include "driver/Runner_Load.h"
@@ -43,6 +44,7 @@ void Project_Load(const fs::path& dir) {
     if (!fs::is_directory(dir)) Project_Fail(dir, "", "is not a project folder");
     json game = Project_ReadJson(dir / "game.json");
     if (!game.is_object()) Project_Fail(dir / "game.json", "", "expected an object");
+    Project_ClearSites();
     Project_LoadGame(dir, game);
     for (const Kind& k : kKinds) k.load(dir, game);
 }

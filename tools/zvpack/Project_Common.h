@@ -40,6 +40,8 @@ class ProjectObject {
     const nlohmann::json& Raw(const char* key) const;
     const nlohmann::json& Json() const { return *m_json; }
     const fs::path& File() const { return m_file; }
+    // The path of fields to this object ("events[0].actions[2]"); empty for the file's top object.
+    const std::string& Where() const { return m_where; }
     std::string Field(const char* key) const;
     [[noreturn]] void Fail(const char* key, const std::string& what) const;
 

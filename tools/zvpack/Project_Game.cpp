@@ -1,4 +1,5 @@
 // game.json: the header fields, the game settings, the loading images and the library init code.
+#include "Project_Check.h"
 #include "Project.h"
 
 #include "graphics/BM32_Bitmap.h"
@@ -123,6 +124,9 @@ void Project_LoadGame(const fs::path& dir, const json& game) {
                 Project_Fail(file, "library_init[" + std::to_string(i) + "]", "expected a file name");
             rg.LibInitCode.push_back(Project_ReadText(dir / list[i].get<std::string>()));
         }
+        for (size_t i = 0; i < list.size(); ++i)
+            Project_NoteSite(&rg.LibInitCode[i], {file, "library_init[" + std::to_string(i) + "]",
+                                                  dir / list[i].get<std::string>()});
     }
 }
 

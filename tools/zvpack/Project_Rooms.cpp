@@ -1,5 +1,6 @@
 // Rooms: rooms/<stem>.json with the room's fields, background layers, views, instances and tiles;
 // game.json keeps the room order and the last instance and tile ids.
+#include "Project_Check.h"
 #include "Project_Kinds.h"
 #include "Project_World.h"
 
@@ -232,8 +233,11 @@ void Project_LoadRooms(const fs::path& dir, const json& game) {
         auto room = std::make_unique<CRoom>();
         LoadRoom(o, *room, refs);
         auto inst = o.Array("instances");
-        for (size_t i = 0; i < room->r_startinstance.size(); ++i)
+        for (size_t i = 0; i < room->r_startinstance.size(); ++i) {
             instanceIds.push_back({&room->r_startinstance[i].id, inst[i].Has("id")});
+            Project_NoteSite(&room->r_startinstance[i].code, {file, inst[i].Field("code"), {}});
+        }
+        Project_NoteSite(&room->r_code, {file, "code", {}});
         auto tiles = o.Array("tiles");
         for (size_t i = 0; i < room->r_tile.size(); ++i)
             tileIds.push_back({&room->r_tile[i].id, tiles[i].Has("id")});

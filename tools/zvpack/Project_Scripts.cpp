@@ -1,4 +1,5 @@
 // Scripts: listed in game.json under "scripts"; script i is the code file scripts/<stem>.zvs.
+#include "Project_Check.h"
 #include "Project_Kinds.h"
 
 #include "script/Script_State.h"
@@ -11,13 +12,17 @@ void Project_LoadScripts(const fs::path& dir, const json& game) {
     auto& st = ScriptState();
     st.scripts.Clear();
     const json& list = game.contains("scripts") ? game["scripts"] : json();
-    for (const ProjectSlot& slot : Project_ParseList(list, dir / "game.json", "scripts")) {
+    auto slots = Project_ParseList(list, dir / "game.json", "scripts");
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ProjectSlot& slot = slots[i];
         if (!slot.exists) {
             st.scripts.Add(nullptr, "");
             continue;
         }
         auto script = std::make_unique<CScript>();
-        script->s_text = Project_ReadText(dir / "scripts" / (slot.stem + ".zvs"));
+        fs::path file = dir / "scripts" / (slot.stem + ".zvs");
+        script->s_text = Project_ReadText(file);
+        Project_NoteSite(script.get(), {dir / "game.json", "scripts[" + std::to_string(i) + "]", file});
         st.scripts.Add(std::move(script), slot.name);
     }
     st.RebuildScriptIndex();

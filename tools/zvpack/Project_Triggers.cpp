@@ -1,5 +1,6 @@
 // Triggers: triggers/<stem>.json with the moment and the constant name; the condition code in
 // triggers/<stem>.zvs (or inline as "condition").
+#include "Project_Check.h"
 #include "Project_Kinds.h"
 #include "Project_World.h"
 
@@ -40,8 +41,9 @@ void Project_LoadTriggers(const fs::path& dir, const json& game) {
         t->i_name = slot.name;
         t->i_moment = Moment(o);
         t->i_constname = o.Str("constname", "");
-        t->i_condition = o.Has("condition") ? o.Str("condition")
-                                            : Project_ReadText(dir / "triggers" / (slot.stem + ".zvs"));
+        fs::path code = dir / "triggers" / (slot.stem + ".zvs");
+        t->i_condition = o.Has("condition") ? o.Str("condition") : Project_ReadText(code);
+        Project_NoteSite(t.get(), {file, "", o.Has("condition") ? fs::path() : code});
         table.Add(std::move(t), slot.name);
     }
 }

@@ -1,5 +1,7 @@
 #include "Project_World.h"
 
+#include "Project_Check.h"
+
 #include "world/Object_Class.h"
 
 #include <nlohmann/json.hpp>
@@ -199,7 +201,10 @@ void LoadAction(const ProjectObject& o, const fs::path& codeDir, CAction& a, Wor
     a.act_exetype = o.Int("exetype", a.act_exetype);
     a.act_functionname = o.Str("function", a.act_functionname);
     a.act_codestring = o.Str("codestring", a.act_codestring);
-    a.act_argumentcount = o.Int("argumentcount", a.act_argumentcount);
+    // Without a count, every text given is an argument.
+    int32_t texts =
+        o.Has("argstring") && o.Raw("argstring").is_array() ? int32_t(o.Raw("argstring").size()) : 0;
+    a.act_argumentcount = o.Int("argumentcount", code || !o.Has("argstring") ? a.act_argumentcount : texts);
     LoadArgs(o, "argtype", a.act_argtype, [](const json& v, int32_t& out) {
         if (!v.is_number_integer()) return false;
         out = v.get<int32_t>();
@@ -216,7 +221,12 @@ void LoadAction(const ProjectObject& o, const fs::path& codeDir, CAction& a, Wor
         a.act_who = refs.Ref(o, "who", a.act_who, "objects");
     a.act_relative = o.Bool("relative", a.act_relative);
     a.act_isnot = o.Bool("isnot", a.act_isnot);
-    if (code) a.act_argstring[0] = Project_ReadText(codeDir / World_PlainName(o, "code"));
+    ProjectCodeSite site{o.File(), o.Where(), {}};
+    if (code) {
+        site.codeFile = codeDir / World_PlainName(o, "code");
+        a.act_argstring[0] = Project_ReadText(site.codeFile);
+    }
+    Project_NoteSite(&a, std::move(site));
 }
 
 // The fields of a that differ from base; the first argument text of a code action goes to its file.
@@ -239,7 +249,6 @@ json SaveAction(const CAction& a, const CAction& base, bool code) {
     put("exetype", a.act_exetype, base.act_exetype);
     put("function", a.act_functionname, base.act_functionname);
     put("codestring", a.act_codestring, base.act_codestring);
-    put("argumentcount", a.act_argumentcount, base.act_argumentcount);
     // Arguments up to the last one that differs from the default.
     size_t n = 0;
     for (size_t i = 0; i < 8; ++i)
@@ -254,6 +263,9 @@ json SaveAction(const CAction& a, const CAction& base, bool code) {
         if (code) args[0].clear();
         j["argstring"] = args;
     }
+    // The count is written when reading would not give it back: without one, the texts are counted.
+    int32_t inferred = !code && n ? int32_t(n) : base.act_argumentcount;
+    if (a.act_argumentcount != inferred) j["argumentcount"] = a.act_argumentcount;
     if (a.act_who != base.act_who)
         j["who"] = a.act_who == -1 ? json("self") : a.act_who == -2 ? json("other") : json(a.act_who);
     put("relative", a.act_relative, base.act_relative);
@@ -267,7 +279,9 @@ void World_LoadEvent(const ProjectObject& o, const fs::path& codeDir, CEvent& ev
     ev.Clear();
     if (o.Has("code") && o.Has("actions")) o.Fail("code", "give either \"code\" or \"actions\", not both");
     if (o.Has("code")) {
-        ev.AddCodeAction(Project_ReadText(codeDir / World_PlainName(o, "code")));
+        fs::path file = codeDir / World_PlainName(o, "code");
+        ev.AddCodeAction(Project_ReadText(file));
+        Project_NoteSite(ev.Action(0), {o.File(), o.Field("code"), file});
         return;
     }
     for (const ProjectObject& a : o.Array("actions")) {

@@ -1,5 +1,6 @@
 // zvpack: builds a game executable from a project folder, unpacks one back, or runs a project.
 #include "Project.h"
+#include "Project_Check.h"
 #include "core/Run_State.h"
 #include "Project_Eval.h"
 
@@ -16,8 +17,15 @@ namespace {
 const char* kUsage =
     "usage: zvpack COMMAND ...\n"
     "\n"
-    "  zvpack build PROJECT -o GAME [--runner RUNNER]\n"
-    "      write the game executable GAME: the runner with the project's data appended\n"
+    "  zvpack build PROJECT -o GAME [--runner RUNNER] [--no-check]\n"
+    "      write the game executable GAME: the runner with the project's data appended; the\n"
+    "      project is checked first as by zvpack check, and nothing is written when it fails\n"
+    "      (--no-check builds it as it is, for trying how the game itself meets a broken one)\n"
+    "  zvpack check PROJECT\n"
+    "      compile every piece of the project's code (scripts, events, code actions, action\n"
+    "      arguments, room and instance creation code, time lines, triggers) and check its action\n"
+    "      lists against the runner's functions; prints each error as FILE:LINE:COLUMN: message\n"
+    "      and builds nothing. Exit status 0 when the project is fine, 1 when it has errors\n"
     "  zvpack unpack GAME -o PROJECT\n"
     "      write the project folder PROJECT back from a game executable\n"
     "  zvpack run PROJECT [--headless] [--frames N] [--runner RUNNER]\n"
@@ -47,7 +55,7 @@ fs::path DefaultRunner() {
 struct Args {
     std::vector<std::string> positional;
     std::string out, runner, frames;
-    bool headless = false, help = false;
+    bool headless = false, help = false, noCheck = false;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
@@ -71,6 +79,8 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
             if (!value(a.frames)) return false;
         } else if (s == "--headless")
             a.headless = true;
+        else if (s == "--no-check")
+            a.noCheck = true;
         else if (s.size() > 1 && s[0] == '-') {
             error = "unknown option " + s;
             return false;
@@ -80,13 +90,36 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
     return true;
 }
 
+// Loads the project and checks it; false after printing every error found.
+bool LoadChecked(const std::string& dir, const char* cmd) {
+    Project_Load(dir);
+    std::vector<std::string> errors = Project_Check();
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty())
+        std::fprintf(stderr, "zvpack %s: %zu error%s in %s\n", cmd, errors.size(),
+                     errors.size() == 1 ? "" : "s", dir.c_str());
+    return errors.empty();
+}
+
+int Check(const Args& a) {
+    if (a.positional.size() != 1 || !a.out.empty()) {
+        std::fprintf(stderr, "zvpack check: expected PROJECT\n");
+        return 2;
+    }
+    CRunStateScope scope;
+    return LoadChecked(a.positional[0], "check") ? 0 : 1;
+}
+
 int Build(const Args& a) {
     if (a.positional.size() != 1 || a.out.empty()) {
         std::fprintf(stderr, "zvpack build: expected PROJECT and -o GAME\n");
         return 2;
     }
     CRunStateScope scope;
-    Project_Load(a.positional[0]);
+    if (a.noCheck)
+        Project_Load(a.positional[0]);
+    else if (!LoadChecked(a.positional[0], "build"))
+        return 1;
     Project_BuildGame(a.runner.empty() ? DefaultRunner() : fs::path(a.runner), a.out);
     std::printf("wrote %s\n", a.out.c_str());
     return 0;
@@ -123,7 +156,11 @@ int Run(const Args& a) {
     if (game.filename().empty() || game.filename() == "." || game.filename() == "..") game = dir / "game";
     {
         CRunStateScope scope;
-        Project_Load(a.positional[0]);
+        if (!LoadChecked(a.positional[0], "run")) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+            return 1;
+        }
         Project_BuildGame(a.runner.empty() ? DefaultRunner() : fs::path(a.runner), game);
     }
     pid_t pid = fork();
@@ -161,6 +198,7 @@ int main(int argc, char** argv) {
     if (a.help) return Usage(stdout, 0);
     try {
         if (cmd == "build") return Build(a);
+        if (cmd == "check") return Check(a);
         if (cmd == "unpack") return Unpack(a);
         if (cmd == "run") return Run(a);
     } catch (const ProjectError& e) {
