@@ -86,9 +86,9 @@ void Display_FramePresented();
 void Surface_EndFrame();
 // Sleeps until the display's next refresh.
 void Display_WaitVSync();
-// Room transitions. Before a room ends (not at game end), the old room's picture is kept for the
-// transition kind pending, and the new room's first drawing is caught; after the new room started,
-// the transition plays in place of a present (drawn: whether the room start drew the room). Play
-// returns whether frames were shown.
+// Room transitions. Before a room ends (not at game end), the picture it showed last is kept for the
+// transition kind pending; after the new room started and drew its first picture (drawn: whether the
+// room start drew the room), the transition plays from one to the other in place of a present. Play
+// returns whether pictures were shown.
 void Transition_Prepare(int32_t kind);
 bool Transition_Play(bool drawn);

@@ -147,6 +147,14 @@ bool Surface_Read(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, TBitma
     return true;
 }
 
+bool Surface_Write(int32_t id, const TBitmap32& bm) {
+    const RSurface* surf = Get(id);
+    if (!surf || bm.s_w != surf->w || bm.s_h != surf->h ||
+        bm.s_data.size() < size_t(bm.s_w) * size_t(bm.s_h) * 4)
+        return false;
+    return Platform_GpuTextureUpdate(GpuOf(*surf), 0, 0, bm.s_w, bm.s_h, bm.s_data.data());
+}
+
 void Surface_CopyPart(int32_t dst, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys, int32_t ws,
                       int32_t hs) {
     const RSurface* d = Get(dst);

@@ -27,6 +27,9 @@ int32_t Surface_Target(); // -1: the drawing area
 // The rectangle (x, y, w, h) of the surface; the corner moves to at least (0, 0) and the size is cut
 // to the surface. False (out emptied) when nothing is left.
 bool Surface_Read(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, TBitmap32& out);
+// Replaces the surface's pixels with a picture of its own size; false when the id is invalid or the
+// sizes differ.
+bool Surface_Write(int32_t id, const TBitmap32& bm);
 // Copies the part (xs, ys, ws, hs) of src to (x, y) of dst, cut to both surfaces.
 void Surface_CopyPart(int32_t dst, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys, int32_t ws,
                       int32_t hs);

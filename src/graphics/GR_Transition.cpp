@@ -1,5 +1,8 @@
-// Room transitions: the old room's last picture and the new room's first are drawn into two surfaces,
-// then shown blended by one of the built-in effects or a game script over transition_steps + 1 frames.
+// Room transitions: the picture the old room showed last and the new room's first picture go into two
+// surfaces of the new drawing area's size, then are shown blended by one of the built-in effects or a
+// game script over transition_steps + 1 pictures.
+#include "graphics/BM32_Ops.h"
+#include "graphics/GR_Capture.h"
 #include "graphics/GR_Draw.h"
 #include "graphics/GR_Surface.h"
 #include "graphics/GR_Texture.h"
@@ -46,6 +49,9 @@ struct OwnedSurface {
 struct TransitionState {
     int32_t steps = kDefaultSteps;
     int32_t kind = 0;
+    // What the old room showed last, kept from its end until the new room has drawn its first picture
+    // and the drawing area has its new size.
+    TBitmap32 last;
     OwnedSurface from, to; // the old room's picture (A) and the new one's (B)
     std::map<int32_t, RDefinedTransition> defined;
 };
@@ -163,10 +169,21 @@ bool DrawDefined(const RDefinedTransition& d, int32_t a, int32_t b, int32_t w, i
 
 void Drop() {
     TransitionState& s = T();
-    if (Surface_Target() == s.to.id) Surface_ResetTarget();
     s.from.Free();
     s.to.Free();
+    s.last = TBitmap32();
     s.kind = 0;
+}
+
+// A surface of w x h holding the picture stretched to that size. The window shows pictures without
+// their alpha, so neither may let the other show through where the game's drawing left alpha below 1.
+bool MakeSurface(OwnedSurface& out, TBitmap32 picture, int32_t w, int32_t h) {
+    TBitmap32 sized;
+    if (!TBitmap32_Stretch(picture, w, h, sized)) return false;
+    TBitmap32_MakeOpaque(sized);
+    out.id = Surface_Create(w, h);
+    out.serial = Surface_Serial(out.id);
+    return out.id >= 0 && Surface_Write(out.id, sized);
 }
 
 bool GetSteps(CInstance*, int32_t, RValue& out) {
@@ -210,16 +227,12 @@ ZV_VARIABLE_FAMILY(Transitions, kTransitionVariables);
 void Transition_Prepare(int32_t kind) {
     Drop();
     if (!Known(kind) || !Platform_DeviceExists()) return;
+    // The last picture shown is the old room as the player saw it, drawn by its draw events. Drawing the
+    // room anew here would run them while the room change is pending, when they do nothing.
     TransitionState& s = T();
-    int32_t w = 0, h = 0;
-    Platform_DeviceGetDrawingArea(w, h);
-    s.from.id = Surface_Create(w, h);
-    s.from.serial = Surface_Serial(s.from.id);
-    if (s.from.id < 0 || !Surface_SetTarget(s.from.id)) return Drop();
-    Runner_DrawRoom();
-    s.to.id = Surface_Create(w, h);
-    s.to.serial = Surface_Serial(s.to.id);
-    if (s.to.id < 0 || !Surface_SetTarget(s.to.id)) return Drop();
+    if (!Platform_DeviceReadPresented(s.last.s_data, s.last.s_w, s.last.s_h) || s.last.s_w <= 0 ||
+        s.last.s_h <= 0)
+        return Drop();
     s.kind = kind;
 }
 
@@ -227,13 +240,21 @@ bool Transition_Play(bool drawn) {
     TransitionState& s = T();
     if (!s.kind) return false;
     const int32_t kind = s.kind;
-    if (!drawn || Surface_Target() != s.to.id) {
+    if (!drawn || !Platform_DeviceExists()) {
         Drop();
         return false;
     }
-    Surface_ResetTarget();
+    // Both pictures fill the new room's drawing area: the old one is stretched to it when the rooms
+    // differ in size.
     int32_t w = 0, h = 0;
     Platform_DeviceGetDrawingArea(w, h);
+    TBitmap32 first;
+    if (!GR_ScreenCapture(0, 0, w, h, first) || !MakeSurface(s.from, std::move(s.last), w, h) ||
+        !MakeSurface(s.to, std::move(first), w, h)) {
+        Drop();
+        return false;
+    }
+    if (Surface_Target() >= 0) Surface_ResetTarget();
     const int32_t steps = std::max(s.steps, 1);
     const auto defined = s.defined.find(kind);
     for (int32_t i = 0; i <= steps; ++i) {
