@@ -95,7 +95,6 @@ bool Run_WaitForInput(bool (*arrived)()) {
     constexpr int32_t kPassMs = 50;
     RunGlobal& rg = Run_Global();
     RunClockState& L = Run_Clock();
-    int64_t passes = 0;
     bool got = false;
     while (true) {
         Platform_PumpMessages();
@@ -106,18 +105,16 @@ bool Run_WaitForInput(bool (*arrived)()) {
         if (rg.RoomChangeRequest == kRequestEnd || rg.RoomChangeRequest == kRequestAbort) break;
         const bool scripted = Platform_InputScripted();
         if (scripted ? !Platform_InputScriptPending() : !Platform_PlayerInputPossible()) break;
-        // The frame under way is number FramesRun + 1; the next pass would stand for the one after.
-        if (L.Modes.MaxFrames >= 0 && L.FramesRun + 1 + passes >= L.Modes.MaxFrames) {
+        // The frame under way is number FrameCounter + 1; the next pass would stand for the one after.
+        if (L.Modes.MaxFrames >= 0 && rg.FrameCounter + 1 >= L.Modes.MaxFrames) {
             rg.RoomChangeRequest = kRequestEnd;
             break;
         }
-        ++passes;
         if (L.Modes.NoWait) L.VirtualNow += kPassMs * int64_t(1000);
         // A script needs no real time when the clock is virtual; a person always does.
         if (!L.Modes.NoWait || !scripted) Platform_SleepMs(kPassMs);
         ++rg.FrameCounter;
         if (scripted) Platform_BeginFrameInput(rg.FrameCounter + 1);
     }
-    L.FramesRun += passes;
     return got;
 }

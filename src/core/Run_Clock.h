@@ -16,12 +16,11 @@ struct RunModes {
     std::string AudioOut;      // ZV_AUDIO_OUT: the wave file the mix is rendered into
 };
 
-// The clock of one running game: the modes, the virtual time and the frames played so far.
+// The clock of one running game: the modes and the virtual time. The frames played are counted in
+// the run state's FrameCounter.
 struct RunClockState {
     RunModes Modes;
     int64_t VirtualNow = 0;
-    // Frames played, including the passes a wait for the player stood for.
-    int64_t FramesRun = 0;
 };
 RunClockState& Run_Clock();
 

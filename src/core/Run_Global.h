@@ -104,6 +104,9 @@ struct RunGlobal {
     bool GamePaused = false;
     bool AutomaticDraw = true;
     bool AbortUnderway = false;
+    // Frames played since the process started: every pass of the loop, whether its phases all ran or a
+    // request stopped them, and every turn of a wait or of a window that holds the game. Frame N of the
+    // captures, the input scripts and the frame limit is the one this counter reaches N after.
     int32_t FrameCounter = 0;
     int32_t CursorFrame = 0;
     int32_t FramesPerSecond = 0;

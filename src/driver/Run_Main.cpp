@@ -78,7 +78,6 @@ void DrawIfAutomatic() {
 
 void EndFrame() {
     RunGlobal& rg = Run_Global();
-    rg.FrameCounter += 1;
     rg.CursorFrame += 1;
     // Before the pressed flags go, so the watches see the frame as its events did.
     if (rg.DebugMode) {
@@ -203,10 +202,14 @@ void Run_Frame() {
     RunGlobal& rg = Run_Global();
     Platform_BeginFrameInput(rg.FrameCounter + 1);
     if (rg.Overlay) return;
-    if (rg.Settings.FreezeOnLoseFocus && !Platform_WindowIsActive()) return;
-    HandleFunctionKeys();
-    if (!Platform_WindowIsActive()) io_clear();
-    Run_FramePhasesAll();
+    // The frame counts however far it got (a room change stops it early, a frozen game skips it), so
+    // that frame N is always the N-th step for captures, input scripts and the frame limit alike.
+    if (!rg.Settings.FreezeOnLoseFocus || Platform_WindowIsActive()) {
+        HandleFunctionKeys();
+        if (!Platform_WindowIsActive()) io_clear();
+        Run_FramePhasesAll();
+    }
+    ++rg.FrameCounter;
 }
 
 namespace {
@@ -250,6 +253,14 @@ void Run_PresentOwnWindow() {
 
 namespace {
 
+// After the frame the limit names the game ends as game_end() would end it, unless it is aborting.
+void EndAtFrameLimit() {
+    RunGlobal& rg = Run_Global();
+    const int64_t limit = Run_Modes().MaxFrames;
+    if (limit >= 0 && rg.FrameCounter >= limit && rg.RoomChangeRequest != kRequestAbort)
+        rg.RoomChangeRequest = kRequestEnd;
+}
+
 void RunLoop() {
     RunGlobal& rg = Run_Global();
 
@@ -261,7 +272,6 @@ void RunLoop() {
     while (rg.GameRunning && !rg.GamePaused) {
         try {
             Run_Frame();
-            ++Run_Clock().FramesRun;
             if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) Run_Present();
             int64_t now = Run_Time();
             if (now < nextStart) nextStart = now;
@@ -280,9 +290,7 @@ void RunLoop() {
                 secondStart = nextStart;
             }
             ++count;
-            if (Run_Modes().MaxFrames >= 0 && Run_Clock().FramesRun >= Run_Modes().MaxFrames &&
-                rg.RoomChangeRequest != kRequestAbort)
-                rg.RoomChangeRequest = kRequestEnd;
+            EndAtFrameLimit();
             if (!Run_HandleRequest()) break;
             Platform_PumpMessages();
         } catch (const std::exception& e) {
@@ -316,11 +324,8 @@ void Run_StepPass() {
     RunGlobal& rg = Run_Global();
     Platform_PumpMessages();
     Run_Frame();
-    ++Run_Clock().FramesRun;
     if (rg.RoomChangeRequest == kRequestNone && rg.AutomaticDraw) Run_Present();
-    if (Run_Modes().MaxFrames >= 0 && Run_Clock().FramesRun >= Run_Modes().MaxFrames &&
-        rg.RoomChangeRequest != kRequestAbort)
-        rg.RoomChangeRequest = kRequestEnd;
+    EndAtFrameLimit();
     Run_HandleRequest();
     Platform_PumpMessages();
 }
@@ -358,9 +363,8 @@ bool Run_PausedTurn() {
         Run_Sleep(50000);
         if (scripted && rg.GamePaused) {
             ++rg.FrameCounter;
-            RunClockState& clock = Run_Clock();
-            ++clock.FramesRun;
-            if (clock.Modes.MaxFrames >= 0 && clock.FramesRun >= clock.Modes.MaxFrames) Debug_Stop();
+            const int64_t limit = Run_Modes().MaxFrames;
+            if (limit >= 0 && rg.FrameCounter >= limit) Debug_Stop();
         }
         if (rg.GamePaused && st.stepsRequested == 0 && !PauseCanEnd()) Debug_Run();
     }

@@ -35,8 +35,8 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
         if (!overlay.Open()) break;
         if (rg.RoomChangeRequest == kRequestEnd || rg.RoomChangeRequest == kRequestAbort) break;
         if (!overlay.ClosesItself() && NoInputCanCome()) break;
-        // The frame under way when the overlay opened is number FramesRun + 1 of the limit.
-        if (clock.Modes.MaxFrames >= 0 && clock.FramesRun + 1 >= clock.Modes.MaxFrames) {
+        // The frame under way when the overlay opened is number FrameCounter + 1 of the limit.
+        if (clock.Modes.MaxFrames >= 0 && rg.FrameCounter + 1 >= clock.Modes.MaxFrames) {
             rg.RoomChangeRequest = kRequestEnd;
             gameGoesOn = false;
             break;
@@ -62,7 +62,6 @@ bool Runner_HoldOverlay(IRunOverlay& overlay) {
         const int64_t delay = std::clamp<int64_t>(1000000 / speed - (now - nextStart), 0, 1000000);
         Run_Sleep(delay);
         nextStart = now + delay;
-        ++clock.FramesRun;
         // The turn's time has passed while its picture was shown.
         overlay.Advance(slot);
         if (!overlay.Open()) break;

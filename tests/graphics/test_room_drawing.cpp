@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace zvtest;
@@ -32,10 +33,11 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite 
 
 TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
     Game game(kFixtures / "roomdraw");
-    std::string out = Play(game, 16, "2,6,14");
+    // The rooms change in frames 3 and 11.
+    std::string out = Play(game, 16, "2,7,16");
     auto plain = TBitmap32_LoadPNG(game.Frame("2"));
-    auto views = TBitmap32_LoadPNG(game.Frame("6"));
-    auto turned = TBitmap32_LoadPNG(game.Frame("14"));
+    auto views = TBitmap32_LoadPNG(game.Frame("7"));
+    auto turned = TBitmap32_LoadPNG(game.Frame("16"));
     ASSERT_TRUE(plain && views && turned);
     struct Case {
         const TBitmap32* frame;
@@ -74,32 +76,56 @@ TEST(RoomDrawing, DrawsLayersInstancesTilesAndViews) {
     EXPECT_NE(out.find("view 0"), std::string::npos);
 }
 
-// Transitions play their pictures between two frames, captured as the frame's second picture on.
+// Transitions play their pictures after the frame that changed the room, captured as that frame's
+// pictures. The first room's white band comes from a draw event only; the second room is twice as
+// large, so the old picture is stretched over the whole new drawing area.
 TEST(RoomDrawing, TransitionsBlendRevealAndRunTheGamesOwn) {
     Game game(kFixtures / "transitions");
-    std::string out = Play(game, 8, "1-3");
+    std::string out = Play(game, 8, "1-6");
     EXPECT_NE(out.find("defined 10"), std::string::npos) << out;
     const struct {
         const char* frame;
-        uint32_t left, right; // at the left and right quarter
+        int32_t x, y;
+        uint32_t color;
     } pictures[] = {
-        {"1", kRed, kRed},           // the first room
-        {"1_2", kRed, kRed},         // blend, t = 0
-        {"1_4", 0x7F0080, 0x7F0080}, // blend, t = 0.5
-        {"1_6", kBlue, kBlue},       // blend, t = 1
-        {"2_3", kGreen, kBlue},      // revealed from the left, t = 0.5
-        {"2_4", kGreen, kGreen},     // t = 1
-        {"3_2", kGreen, kGreen},     // the game's own, t = 0 (the steps stay 2)
-        {"3_3", kRed, kGreen},       // t = 0.5
+        {"1", 10, 10, kRed},       // the first room
+        {"1", 10, 17, kWhite},     // its draw event's band
+        {"2", 10, 10, kRed},       // blend, t = 0: the old picture as it was shown
+        {"2", 20, 34, kWhite},     // with the band, stretched to 80 x 40
+        {"2", 70, 10, kRed},       // over the whole drawing area
+        {"2_3", 10, 10, 0x7F0080}, // blend, t = 0.5
+        {"2_3", 70, 10, 0x7F0080}, //
+        {"2_5", 70, 30, kBlue},    // blend, t = 1
+        {"4_2", 10, 10, kGreen},   // revealed from the left, t = 0.5, back at 40 x 20
+        {"4_2", 30, 10, kBlue},    //
+        {"4_3", 30, 10, kGreen},   // t = 1
+        {"6", 30, 10, kGreen},     // the game's own, t = 0 (the steps stay 2)
+        {"6_2", 10, 10, kRed},     // t = 0.5
+        {"6_2", 30, 10, kGreen},   //
     };
     for (const auto& c : pictures) {
         auto bm = TBitmap32_LoadPNG(game.Frame(c.frame));
         ASSERT_TRUE(bm) << c.frame;
-        EXPECT_EQ(At(*bm, 10, 10), c.left) << c.frame;
-        EXPECT_EQ(At(*bm, 30, 10), c.right) << c.frame;
+        EXPECT_EQ(At(*bm, c.x, c.y), c.color) << c.frame << " at " << c.x << "," << c.y;
     }
-    EXPECT_TRUE(fs::exists(game.Frame("3_4"))); // steps + 1 pictures
-    EXPECT_FALSE(fs::exists(game.Frame("3_5")));
+    EXPECT_TRUE(fs::exists(game.Frame("6_3"))); // steps + 1 pictures
+    EXPECT_FALSE(fs::exists(game.Frame("6_4")));
+}
+
+// Frame N is the N-th step the game plays, across three room changes with transitions: for the
+// captures, the input script and the frame limit alike.
+TEST(RoomDrawing, OneFrameCounterAcrossRoomChanges) {
+    Game game(kFixtures / "transitions");
+    const fs::path input = game.Dir() / "input.txt";
+    std::ofstream(input) << "frame 7\nkey press a\n";
+    ShellResult r =
+        game.Play("ZV_SEED=1 ZV_MAX_FRAMES=7 ZV_INPUT=" + input.string() + " " + game.Capture("2-8"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("A at step 7"), std::string::npos) << r.output;
+    // The frames that changed the room (2, 4, 6) show the transition; the others their room.
+    for (const char* frame : {"2", "2_5", "3", "4", "4_3", "5", "6", "6_3", "7"})
+        EXPECT_TRUE(fs::exists(game.Frame(frame))) << frame;
+    for (const char* frame : {"1", "3_2", "8"}) EXPECT_FALSE(fs::exists(game.Frame(frame))) << frame;
 }
 
 } // namespace

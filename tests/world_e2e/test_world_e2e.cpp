@@ -103,7 +103,7 @@ TEST(WorldE2E, LivesAndHealthEventsGameRestartIoClearAndGameEnd) {
                    "game start score 0 lives -1 seen 0\n"
                    "step 1 lives 1 health 1\n"
                    "no more lives at step 2\nstep 2 lives 0 health 1\n"
-                   // A stopped frame does not count, so the scripted A arrives in the third step.
+                   // The restart's frame 8 counts like any other: the second run's third step is frame 11.
                    "key 65 typed\ncleared key 0 text ''\n"
                    "step 3 lives -3 health 1\n"
                    "after end request\n"
