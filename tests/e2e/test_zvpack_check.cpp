@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ class ZvpackCheck : public ::testing::Test {
 TEST_F(ZvpackCheck, BrokenProjectsAreReportedAtTheirFileLineAndColumn) {
     struct Case {
         const char* name;
-        Fixture project;
+        std::function<void(Fixture&)> make;
         std::vector<std::string> expected;
     };
     auto action = [](const std::string& fields) {
@@ -78,45 +79,67 @@ TEST_F(ZvpackCheck, BrokenProjectsAreReportedAtTheirFileLineAndColumn) {
     };
     const Case cases[] = {
         {"code file",
-         {.events = R"([{"event": "step", "code": "step.zvs"}])",
-          .files = {{"step.zvs", "x = 1;\ny = (2;\n"}}},
+         [&](Fixture& f) {
+             f.events = R"([{"event": "step", "code": "step.zvs"}])";
+             f.files = {{"step.zvs", "x = 1;\ny = (2;\n"}};
+         },
          {"objects/obj_a/step.zvs:2:"}},
         {"script and both creation codes, all reported",
-         {.script = "var a;\n  a = ;", .roomCode = "x = 1;\nif then", .instanceCode = "foo(1)"},
+         [&](Fixture& f) {
+             f.script = "var a;\n  a = ;";
+             f.roomCode = "x = 1;\nif then";
+             f.instanceCode = "foo(1)";
+         },
          {"scripts/scr_a.zvs:2:", "script scr_a:", "rooms/rm.json:2:", "room rm, creation code:",
           "rooms/rm.json:4:", "room rm, instance 1, creation code:"}},
         {"unknown function",
-         {.events = action(R"({"function": "action_nonesuch", "exetype": 1, "argstring": ["1"]})")},
+         [&](Fixture& f) {
+             f.events = action(R"({"function": "action_nonesuch", "exetype": 1, "argstring": ["1"]})");
+         },
          {"objects/obj_a.json:3:16: object obj_a, event step, action 1: unknown function "
           "\"action_nonesuch\""}},
         {"argument count that does not match",
-         {.events = action(
-              R"({"function": "action_set_score", "exetype": 1, "argumentcount": 2, "argstring": ["1", "2"]})")},
+         [&](Fixture& f) {
+             f.events = action(
+                 R"({"function": "action_set_score", "exetype": 1, "argumentcount": 2, "argstring": ["1", "2"]})");
+         },
          {"objects/obj_a.json:3:", "action_set_score takes 1 argument, the action gives 2"}},
         {"count taken from the texts",
-         {.events = action(R"({"function": "action_move_to", "exetype": 1, "argstring": ["1"]})")},
+         [&](Fixture& f) {
+             f.events = action(R"({"function": "action_move_to", "exetype": 1, "argstring": ["1"]})");
+         },
          {"action_move_to takes 2 arguments, the action gives 1"}},
         {"expression argument that does not compile, in the second of two actions",
-         {.events = action(
-              R"({"kind": "code", "code": "ok.zvs"}, {"function": "action_move_to", "exetype": 1, "argstring": ["1", "3 + * 4"]})"),
-          .files = {{"ok.zvs", "x = 1;"}}},
+         [&](Fixture& f) {
+             f.events = action(
+                 R"({"kind": "code", "code": "ok.zvs"}, {"function": "action_move_to", "exetype": 1, "argstring": ["1", "3 + * 4"]})");
+             f.files = {{"ok.zvs", "x = 1;"}};
+         },
          {"objects/obj_a.json:3:",
           "object obj_a, event step, action 2: argument 1 (kind 0) is not an expression"}},
         {"unknown argument kind",
-         {.events = action(
-              R"({"function": "action_set_score", "exetype": 1, "argtype": [99], "argstring": ["1"]})")},
+         [&](Fixture& f) {
+             f.events = action(
+                 R"({"function": "action_set_score", "exetype": 1, "argtype": [99], "argstring": ["1"]})");
+         },
          {"argument 0 has the unknown kind 99"}},
         {"code string and variable action",
-         {.events = action(
-              R"x({"exetype": 2, "codestring": "a = 1;;b = )"}, {"kind": "variable", "argstring": ["hp", "3 +"]})x")},
+         [&](Fixture& f) {
+             f.events = action(
+                 R"x({"exetype": 2, "codestring": "a = 1;;b = )"}, {"kind": "variable", "argstring": ["hp", "3 +"]})x");
+         },
          {"object obj_a, event step, action 1:", "object obj_a, event step, action 2:"}},
         {"time line moment",
-         {.moments = R"([{"step": 30, "actions": [{"function": "nonesuch", "exetype": 1}]}])"},
+         [&](Fixture& f) {
+             f.moments = R"([{"step": 30, "actions": [{"function": "nonesuch", "exetype": 1}]}])";
+         },
          {"timelines/tl_a.json:1:", "time line tl_a, step 30, action 1: unknown function \"nonesuch\""}},
     };
     for (const Case& c : cases) {
         TempDir project;
-        WriteProject(project.path, c.project);
+        Fixture f;
+        c.make(f);
+        WriteProject(project.path, f);
         ShellResult r = Shell(PackCommand("check " + project.path.string()));
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
         for (const std::string& line : c.expected)
