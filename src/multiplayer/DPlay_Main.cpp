@@ -142,6 +142,7 @@ void MPlay_StoreData(int32_t index, const RValue& value) {
 void MPlay_TakeIn() {
     MultiplayerState& s = MPlay_State();
     if (!s.connection || s.sessionStatus == kSessionNone) return;
+    s.connection->Poll();
     RNetPacket p;
     while (s.connection->Receive(p)) {
         TMess m;

@@ -102,6 +102,7 @@ ZV_FUNCTION(f_mplay_session_join) {
 }
 
 ZV_FUNCTION(f_mplay_session_status) {
+    if (S().connection) S().connection->Poll();
     MPlay_InSession();
     result.SetReal(S().sessionStatus);
 }

@@ -50,6 +50,9 @@ class INetConnection {
     virtual bool Join(const RNetSessionInfo& session, const std::string& playerName, uint32_t& localId) = 0;
     // Leaves the session, telling the others; nothing when in none.
     virtual void Leave() = 0;
+    // Takes in what the network has for this connection: players coming and going, packets, the host
+    // leaving. The other calls only look at what was taken in, except Players.
+    virtual void Poll() = 0;
     // True while the session lasts (a session without migration ends for all when its host leaves).
     virtual bool InSession() = 0;
     // Every player of the session, the local one included, in the order they joined.
@@ -57,7 +60,7 @@ class INetConnection {
     // Sends to one player, or to every other player when to is 0; false when to is no player or the
     // packet could not be queued.
     virtual bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) = 0;
-    // The next packet that arrived for the local player; false when none is waiting.
+    // The next packet taken in for the local player; false when none is waiting.
     virtual bool Receive(RNetPacket& out) = 0;
 };
 

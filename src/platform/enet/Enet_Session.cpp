@@ -32,6 +32,9 @@ constexpr size_t kMaxPacket = 65536;
 constexpr char kQueryMagic[4] = {'Z', 'V', 'M', 'Q'};
 constexpr char kAnswerMagic[4] = {'Z', 'V', 'M', 'A'};
 constexpr size_t kNameMax = 256;
+// A search is padded to at least the size of the largest answer, so that a forged sender address can
+// never make a host send more than it was sent.
+constexpr size_t kQuerySize = 4 + 16 + 16 + 4 + 4 + 2 + kNameMax;
 
 enum Kind : uint8_t {
     kHello = 1,   // joiner -> host: game, session, the id it had before a migration (0: new), name
@@ -150,7 +153,7 @@ class CEnetConnection final : public INetConnection {
         if (s == ENET_SOCKET_NULL) return found;
         enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
         enet_socket_set_option(s, ENET_SOCKOPT_BROADCAST, 1);
-        uint8_t query[sizeof kQueryMagic + 16];
+        uint8_t query[kQuerySize] = {};
         std::memcpy(query, kQueryMagic, sizeof kQueryMagic);
         std::memcpy(query + sizeof kQueryMagic, m_game.data(), 16);
         ENetBuffer buf{query, sizeof query};
@@ -226,10 +229,9 @@ class CEnetConnection final : public INetConnection {
         Close();
     }
 
-    bool InSession() override {
-        Pump(0);
-        return m_host && (m_hosting || m_welcomed || m_migrating);
-    }
+    void Poll() override { Pump(0); }
+
+    bool InSession() override { return m_host && (m_hosting || m_welcomed || m_migrating); }
 
     std::vector<RNetPlayer> Players() override {
         Pump(0);
@@ -240,7 +242,6 @@ class CEnetConnection final : public INetConnection {
     }
 
     bool Send(uint32_t to, const uint8_t* data, size_t size, bool guaranteed) override {
-        Pump(0);
         if (!m_host || size > kMaxPacket - 16) return false;
         if (to != 0 && !Member(to)) return false;
         if (to == m_localId) {
@@ -263,7 +264,6 @@ class CEnetConnection final : public INetConnection {
     }
 
     bool Receive(RNetPacket& out) override {
-        if (m_inbox.empty()) Pump(0);
         if (m_inbox.empty()) return false;
         out = std::move(m_inbox.front());
         m_inbox.pop_front();
@@ -276,8 +276,7 @@ class CEnetConnection final : public INetConnection {
         const size_t n = host->receivedDataLength;
         const uint8_t* d = host->receivedData;
         if (n < sizeof kQueryMagic || std::memcmp(d, kQueryMagic, sizeof kQueryMagic) != 0) return 0;
-        if (n != sizeof kQueryMagic + 16 || std::memcmp(d + sizeof kQueryMagic, m_game.data(), 16) != 0)
-            return 1;
+        if (n != kQuerySize || std::memcmp(d + sizeof kQueryMagic, m_game.data(), 16) != 0) return 1;
         if (!m_hosting) return 1;
         Writer w;
         w.Bytes(kAnswerMagic, sizeof kAnswerMagic);
@@ -390,10 +389,10 @@ class CEnetConnection final : public INetConnection {
     // Takes in what the network has for this connection, waiting up to `millis` for the first event.
     void Pump(int millis) {
         if (!m_host) return;
+        // One pass over the socket, then whatever that pass queued: a poll costs one receive call.
         ENetEvent ev;
-        int wait = millis;
-        while (m_host && enet_host_service(m_host, &ev, enet_uint32(wait)) > 0) {
-            wait = 0;
+        for (int got = enet_host_service(m_host, &ev, enet_uint32(millis)); got > 0;
+             got = m_host ? enet_host_check_events(m_host, &ev) : 0) {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (!m_hosting && ev.peer == m_hostPeer) SendHello();
