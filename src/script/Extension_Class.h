@@ -109,5 +109,8 @@ void Extension_AssignScripts(CExtensionFile& file);
 constexpr int32_t kExtensionMaxId = 1000000;
 // Lookups by the id the packages gave a function (after preparation); -1 and "" for an unknown id.
 int32_t Extension_Find(std::string_view name);
+// Makes the packages' constants and functions known by name and argument count, writing and loading
+// nothing: enough to compile code that uses them (the build's check of a game does only this).
+void Extension_Declare();
 int32_t Extension_ArgCount(int32_t id);
 const std::string& Extension_Name(int32_t id);

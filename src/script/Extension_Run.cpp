@@ -208,7 +208,7 @@ const std::string& Extension_Name(int32_t id) {
     return ValidId(id) && S().byId[size_t(id)] ? S().byId[size_t(id)]->s_name : none;
 }
 
-bool Extension_PrepareAll() {
+void Extension_Declare() {
     ExtensionState& st = S();
     Function_SetExtensionHooks(RExtensionHooks{Find, Extension_ArgCount, Call});
 
@@ -232,14 +232,22 @@ bool Extension_PrepareAll() {
     st.isScript.assign(size, false);
     st.code.clear();
     st.code.resize(size);
+    for (const CExtensionPackage& p : st.packages)
+        for (const CExtensionFile& f : p.s_includes)
+            for (const CExtensionFunction& fn : f.s_functions)
+                if (fn.s_id >= 0 && fn.s_id < kExtensionMaxId && !st.byId[size_t(fn.s_id)])
+                    st.byId[size_t(fn.s_id)] = &fn;
+}
 
+bool Extension_PrepareAll() {
+    ExtensionState& st = S();
+    Extension_Declare();
     for (CExtensionPackage& p : st.packages) {
         const std::string dir = PutInPlace(p);
         for (const CExtensionFile& f : p.s_includes)
             for (const CExtensionFunction& fn : f.s_functions) {
                 if (fn.s_id < 0 || fn.s_id >= kExtensionMaxId) continue;
                 const size_t at = size_t(fn.s_id);
-                if (!st.byId[at]) st.byId[at] = &fn;
                 // In secure mode no library is even loaded: its own start-up code would already run.
                 st.isNative[at] = f.s_kind == kExtFileLibrary;
                 if (f.s_kind == kExtFileLibrary && !dir.empty() && !Secure_Mode()) {

@@ -6,6 +6,7 @@
 #include "core/Run_Global.h"
 #include "script/Code_Class.h"
 #include "script/Code_Function.h"
+#include "script/Extension_Class.h"
 #include "script/Script_State.h"
 #include "world/Object_Class.h"
 #include "world/Room_Class.h"
@@ -408,6 +409,8 @@ std::vector<std::string> Project_Check() {
     Script_FollowSettings();
     std::string message;
     if (!Constant_DefineUser(message)) c.errors.push_back("game.json: constants: " + message);
+    // Code may call the extension packages' functions and use their constants.
+    Extension_Declare();
 
     const auto& init = Run_Global().LibInitCode;
     for (size_t i = 0; i < init.size(); ++i)
