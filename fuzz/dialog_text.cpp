@@ -4,6 +4,7 @@
 // the score and the name are not kept, so the text itself may differ).
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t b = Dialog_ButtonOfAnswer(text, buttons);
     if (b < 0 || b > 3) std::abort();
     double v = 0;
-    if (Dialog_ParseInteger(text, v) && v != double(int64_t(v))) std::abort();
+    // A whole number, however large (a cast to a 64-bit integer would overflow past 2^63).
+    if (Dialog_ParseInteger(text, v) && (!std::isfinite(v) || v != std::trunc(v))) std::abort();
 
     const int32_t game = size ? int32_t(data[0]) * 977 : 0;
     RHighScoreEntry e;
