@@ -93,7 +93,7 @@ void CheckTones(const std::vector<float>& l, const std::vector<float>& r, const 
     }
 }
 
-zvtest::VideoPlan Spec(const char* container, const char* picture, const char* sound, int rate,
+zvtest::VideoPlan Plan(const char* container, const char* picture, const char* sound, int rate,
                        int channels) {
     zvtest::VideoPlan plan;
     plan.container = container;
@@ -110,12 +110,12 @@ TEST(Video, PlaysItsPicturesAtTheirTimesWithItsSoundInStepAndEndsAtItsDuration) 
         zvtest::VideoPlan plan;
         double slot;
     } cases[] = {
-        {"MPEG-4 and PCM in AVI", Spec("avi", "mpeg4", "pcm_s16le", 44100, 1), kSlot},
-        {"FFV1 and PCM at 22.05 kHz stereo in Matroska", Spec("matroska", "ffv1", "pcm_s16le", 22050, 2),
+        {"MPEG-4 and PCM in AVI", Plan("avi", "mpeg4", "pcm_s16le", 44100, 1), kSlot},
+        {"FFV1 and PCM at 22.05 kHz stereo in Matroska", Plan("matroska", "ffv1", "pcm_s16le", 22050, 2),
          kSlot},
-        {"motion JPEG and FLAC at 48 kHz in Matroska", Spec("matroska", "mjpeg", "flac", 48000, 1), kSlot},
+        {"motion JPEG and FLAC at 48 kHz in Matroska", Plan("matroska", "mjpeg", "flac", 48000, 1), kSlot},
         // Slots longer than a picture: each shows the last picture due.
-        {"four slots a second", Spec("avi", "mpeg4", "pcm_s16le", 44100, 1), 0.25},
+        {"four slots a second", Plan("avi", "mpeg4", "pcm_s16le", 44100, 1), 0.25},
     };
     for (const Case& c : cases) {
         zvtest::TempDir dir;
