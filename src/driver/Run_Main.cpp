@@ -253,12 +253,16 @@ void Run_PresentOwnWindow() {
 
 namespace {
 
+// The frame the limit (ZV_MAX_FRAMES) names has been played.
+bool AtFrameLimit() {
+    const int64_t limit = Run_Modes().MaxFrames;
+    return limit >= 0 && Run_Global().FrameCounter >= limit;
+}
+
 // After the frame the limit names the game ends as game_end() would end it, unless it is aborting.
 void EndAtFrameLimit() {
     RunGlobal& rg = Run_Global();
-    const int64_t limit = Run_Modes().MaxFrames;
-    if (limit >= 0 && rg.FrameCounter >= limit && rg.RoomChangeRequest != kRequestAbort)
-        rg.RoomChangeRequest = kRequestEnd;
+    if (AtFrameLimit() && rg.RoomChangeRequest != kRequestAbort) rg.RoomChangeRequest = kRequestEnd;
 }
 
 void RunLoop() {
@@ -363,8 +367,7 @@ bool Run_PausedTurn() {
         Run_Sleep(50000);
         if (scripted && rg.GamePaused) {
             ++rg.FrameCounter;
-            const int64_t limit = Run_Modes().MaxFrames;
-            if (limit >= 0 && rg.FrameCounter >= limit) Debug_Stop();
+            if (AtFrameLimit()) Debug_Stop();
         }
         if (rg.GamePaused && st.stepsRequested == 0 && !PauseCanEnd()) Debug_Run();
     }
